@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Kalvo twice (optimised, and with the
+# address and undefined-behaviour sanitizers) and runs every test in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+run_build() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+}
+
+echo "== optimised build =="
+run_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVO_WERROR=ON
+echo "== sanitizer build (ASan + UBSan) =="
+run_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKALVO_SANITIZE=ON -DKALVO_BENCH=OFF
