@@ -1,0 +1,1 @@
+// Decoded record classes.

@@ -1,0 +1,1 @@
+// The test data writer builds records and whole synthetic data files.
