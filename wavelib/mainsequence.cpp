@@ -1,0 +1,10 @@
+// The main processing sequence of one burst.
+#include "wavestate.h"
+
+namespace tmx {
+
+void RunWaveProcessing()
+{
+}
+
+} // namespace tmx
