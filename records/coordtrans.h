@@ -1,0 +1,63 @@
+// Conversion of one velocity between the BEAM, XYZ and ENU coordinate systems
+// for 2, 3 or 4 beams, with heading, pitch, roll and a down-looking mounting.
+#pragma once
+
+#include "records/matrix.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class CCoordTrans {
+public:
+    CCoordTrans();
+    virtual ~CCoordTrans() = default;
+    CCoordTrans(const CCoordTrans&) = default;
+    CCoordTrans& operator=(const CCoordTrans&) = default;
+
+    // Beam-to-XYZ matrix in counts of 1/4096, row-major, beams x beams of them.
+    bool SetMatrixFromCounts(std::int32_t source, std::int32_t target, std::span<const std::int16_t> counts,
+                             bool downLooking, std::int32_t beams);
+    // Beam-to-XYZ matrix, row-major, beams x beams values. False (and nothing
+    // changed) unless beams is 2, 3 or 4 and enough values are given.
+    bool SetMatrix(std::int32_t source, std::int32_t target, std::span<const double> values, bool downLooking,
+                   std::int32_t beams);
+    // Takes effect at the next SetAttitude.
+    void SetDownLooking(bool downLooking) noexcept { downLooking_ = downLooking; }
+    // Builds the applied matrix for this attitude (degrees).
+    bool SetAttitude(double heading, double pitch, double roll);
+    // output = M x input, `beams` elements each.
+    bool Transform(std::span<const double> input, std::span<double> output);
+
+    const std::string& GetErrorText() const noexcept { return errorText_; }
+
+    std::int32_t Beams() const noexcept { return beams_; }
+    std::int32_t Source() const noexcept { return source_; }
+    std::int32_t Target() const noexcept { return target_; }
+    bool IsDownLooking() const noexcept { return downLooking_; }
+    bool IsFourBeam() const noexcept { return fourBeam_; }
+    // The matrix that Transform applies.
+    const Matrix& GetTransform() const noexcept { return m_; }
+
+private:
+    void BuildAttitude(double heading, double pitch, double roll);
+    void ExpandFourBeams();
+    void NegateDownLookingColumns();
+
+    Matrix h_;   // heading
+    Matrix p_;   // pitch and roll
+    Matrix w_;   // intermediate product
+    Matrix inv_; // inverse of w_
+    Matrix e_;   // four-beam expansion of w_
+    Matrix m_;   // applied by Transform
+    Matrix in_;  // input column
+    Matrix out_; // output column
+    std::int32_t beams_ = 3;
+    std::int32_t source_ = 2;
+    std::int32_t target_ = 2;
+    bool downLooking_ = false;
+    bool fourBeam_ = false; // set once a 4 x 4 beam matrix was loaded
+    std::string errorText_;
+    Matrix t_;     // beam to XYZ
+    Matrix tDown_; // t_ with every row but the first negated
+};
