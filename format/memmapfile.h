@@ -1,0 +1,46 @@
+// Read-only memory mapping of a whole data file. The data documents and the
+// processing run scan files of hundreds of megabytes in place through it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CMemMapFile {
+public:
+    CMemMapFile();
+    ~CMemMapFile();
+    CMemMapFile(const CMemMapFile&) = delete;
+    CMemMapFile& operator=(const CMemMapFile&) = delete;
+
+    // Maps `viewSize` bytes from `offset` (0 = the whole file). Returns 1 on
+    // success; 0 for a missing, unreadable, unmappable or empty file, with
+    // errno left as the failing call set it. The object stays closed then.
+    int Open(const std::string& path, std::uint64_t offset = 0, std::uint64_t viewSize = 0);
+
+    // The view's base, held by this object until Unlock; null when nothing is
+    // mapped. All mappings of the program share one lock, as every reader
+    // runs on the user-interface thread; it is recursive so that one thread
+    // may hold two files at once.
+    const std::uint8_t* Lock();
+    // Releases the lock when this object holds it; 1 if it did.
+    int Unlock();
+    void Close();
+
+    bool IsOpen() const noexcept { return m_view != nullptr; }
+    bool IsLocked() const noexcept { return m_locked; }
+    std::uint64_t GetViewSize() const noexcept { return m_viewSize; }
+    const std::string& GetName() const noexcept { return m_name; }
+    bool IsReadOnly() const noexcept { return m_readOnly; }
+
+private:
+    int m_fd = -1;
+    bool m_readOnly = true;
+    void* m_mapBase = nullptr;      // page-aligned start of the mapping
+    std::size_t m_mapLength = 0;    // bytes mapped from m_mapBase
+    const std::uint8_t* m_view = nullptr; // the requested offset inside the mapping
+    std::string m_name;             // always empty; kept for the record
+    bool m_locked = false;
+    std::uint64_t m_viewSize = 0;
+};
