@@ -1,1 +1,0 @@
-// The test data writer builds records and whole synthetic data files.
