@@ -117,21 +117,24 @@ double MeanDirection(double a, double b)
 int GetDefaultNoiseLevel(int kind, int frequencyKHz)
 {
     struct Row {
-        int kindA, kindB, kindC; // the kinds of the row (-1 unused)
-        int freqA, freqB;        // the frequencies of the row; -1 for any
+        unsigned kinds;   // bit k set for kind k
+        int freqA, freqB; // the frequencies of the row; -1 for any
         int level;
     };
-    // First matching row decides.
+    constexpr auto K = [](int k) { return 1u << k; };
+    // First matching row decides; any other kind has 25.
     static constexpr Row kRows[] = {
-        {1, 5, 6, -1, -1, 45},
-        {2, -1, -1, 400, 600, 33},
-        {2, 4, -1, 1000, 1000, 25},
-        {2, 4, -1, -1, -1, 18},
-        {3, -1, -1, 600, 600, 33},
-        {3, -1, -1, -1, -1, 20},
+        {K(1) | K(5) | K(6), -1, -1, 45},
+        {K(2), 400, 600, 33},
+        {K(2) | K(4), 1000, 1000, 25},
+        {K(2) | K(4), -1, -1, 18},
+        {K(3), 600, 600, 33},
+        {K(3), -1, -1, 20},
     };
+    if (kind < 0 || kind > 31)
+        return 25;
     for (const Row& r : kRows) {
-        const bool kindMatch = kind == r.kindA || kind == r.kindB || kind == r.kindC;
+        const bool kindMatch = (r.kinds & K(kind)) != 0;
         const bool freqMatch = r.freqA < 0 || frequencyKHz == r.freqA || frequencyKHz == r.freqB;
         if (kindMatch && freqMatch)
             return r.level;
