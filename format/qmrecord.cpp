@@ -443,6 +443,29 @@ BcdClock SystemTimeToBcdClock(const fw::SYSTEMTIME& time) noexcept
     return clock;
 }
 
+fw::DATE BcdClockToDateTime(BcdClockView clock) noexcept
+{
+    const fw::SYSTEMTIME fields = BcdClockToSystemTime(clock, 0);
+    fw::DATE date = 0.0;
+    fw::SYSTEMTIME back;
+    if (!fw::SystemTimeToOleDate(fields, date) || !fw::OleDateToSystemTime(date, back))
+        return 0.0;
+    const bool same = back.wYear == fields.wYear && back.wMonth == fields.wMonth && back.wDay == fields.wDay &&
+                      back.wHour == fields.wHour && back.wMinute == fields.wMinute && back.wSecond == fields.wSecond;
+    return same ? date : 0.0;
+}
+
+BcdClock DateTimeToBcdClock(const fw::OleDateTime& time) noexcept
+{
+    fw::SYSTEMTIME fields;
+    if (time.IsValid() && time.GetAsSystemTime(fields))
+        return SystemTimeToBcdClock(fields);
+    // Every field -1, which IntToBcd clamps to 0x99.
+    BcdClock clock{};
+    clock.fill(IntToBcd(-1));
+    return clock;
+}
+
 // ---------------------------------------------------------------------------
 // Format helpers
 

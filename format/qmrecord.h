@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/calendar.h"
 #include "platform/clock.h"
 #include "platform/le.h"
 
@@ -170,6 +171,13 @@ std::uint8_t IntToBcd(int value) noexcept;
 fw::SYSTEMTIME BcdClockToSystemTime(BcdClockView clock, std::uint16_t milliseconds) noexcept;
 // The clock of the calendar fields (year modulo 100; each field's low byte).
 BcdClock SystemTimeToBcdClock(const fw::SYSTEMTIME& time) noexcept;
+// OLE DATE of a clock (whole seconds); 0.0 unless the clock is a calendar
+// time that converts to a DATE and back to the same fields (so month 0x00
+// or 0x13, or day 0x00, give 0.0).
+fw::DATE BcdClockToDateTime(BcdClockView clock) noexcept;
+// The clock of a date-time value; a value that is not valid, or does not
+// convert to calendar fields, gives six 0x99 bytes.
+BcdClock DateTimeToBcdClock(const fw::OleDateTime& time) noexcept;
 
 // Sum of the bytes modulo 65536, without a seed (the inner blocks of the
 // inertial records).

@@ -378,6 +378,52 @@ TEST(Bcd, SystemTimeToClock)
     }
 }
 
+TEST(Bcd, ClockToDateTime)
+{
+    struct Case {
+        BcdClock clock;  // minute, second, day, hour, year, month
+        double date;
+    };
+    const Case cases[] = {
+        {{0x00, 0x00, 0x01, 0x00, 0x00, 0x01}, 36526.0},          // 2000-01-01
+        {{0x00, 0x00, 0x01, 0x12, 0x00, 0x01}, 36526.5},          // 12:00
+        {{0x00, 0x00, 0x01, 0x06, 0x99, 0x12}, 36495.25},         // 1999-12-01 06:00
+        {{0x30, 0x00, 0x1F, 0x00, 0x00, 0x01}, 36550.0 + 1.0 / 48}, // low nibble F: day 25
+        {{0x00, 0x00, 0x01, 0x00, 0x00, 0x00}, 0.0},              // month 0
+        {{0x00, 0x00, 0x01, 0x00, 0x00, 0x13}, 0.0},              // month 13
+        {{0x00, 0x00, 0x00, 0x00, 0x00, 0x01}, 0.0},              // day 0
+        {{0x00, 0x00, 0x30, 0x00, 0x21, 0x02}, 0.0},              // 30 February
+        {{0x00, 0x00, 0x29, 0x00, 0x21, 0x02}, 0.0},              // 2021 is no leap year
+        {{0x00, 0x00, 0x24, 0x24, 0x21, 0x02}, 0.0},              // hour 24
+        {{0x60, 0x00, 0x24, 0x00, 0x21, 0x02}, 0.0},              // minute 60
+        {{0x00, 0x60, 0x24, 0x00, 0x21, 0x02}, 0.0},              // second 60
+        {{0x99, 0x99, 0x99, 0x99, 0x99, 0x99}, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(BcdClockToDateTime(c.clock), c.date) << int(c.clock[2]) << "/" << int(c.clock[5]);
+
+    fw::DATE leap = 0.0;
+    ASSERT_TRUE(fw::SystemTimeToOleDate(fw::SYSTEMTIME{2020, 2, 0, 29, 23, 59, 59, 0}, leap));
+    EXPECT_DOUBLE_EQ(BcdClockToDateTime(BcdClock{0x59, 0x59, 0x29, 0x23, 0x20, 0x02}), leap);
+}
+
+TEST(Bcd, DateTimeToClock)
+{
+    EXPECT_EQ(DateTimeToBcdClock(fw::OleDateTime(2021, 3, 5, 14, 7, 9)), (BcdClock{0x07, 0x09, 0x05, 0x14, 0x21, 0x03}));
+    EXPECT_EQ(DateTimeToBcdClock(fw::OleDateTime(1899, 12, 30, 0, 0, 0)), (BcdClock{0x00, 0x00, 0x30, 0x00, 0x99, 0x12}));
+
+    const BcdClock invalid{0x99, 0x99, 0x99, 0x99, 0x99, 0x99};
+    fw::OleDateTime bad(2021, 3, 5, 14, 7, 9);
+    bad.SetStatus(fw::OleDateTime::invalid);
+    EXPECT_EQ(DateTimeToBcdClock(bad), invalid);
+    EXPECT_EQ(DateTimeToBcdClock(fw::OleDateTime(2021, 2, 30, 0, 0, 0)), invalid);
+    EXPECT_EQ(DateTimeToBcdClock(fw::OleDateTime(1.0e9)), invalid);
+
+    // Round trip of a clock through the DATE.
+    const BcdClock clock{0x45, 0x30, 0x17, 0x08, 0x23, 0x11};
+    EXPECT_EQ(DateTimeToBcdClock(fw::OleDateTime(BcdClockToDateTime(clock))), clock);
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(ComputeByteChecksum, SumsBytesWithoutSeed)
