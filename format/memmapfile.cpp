@@ -27,13 +27,15 @@ CMemMapFile::~CMemMapFile() { Close(); }
 int CMemMapFile::Open(const std::string& path, std::uint64_t offset, std::uint64_t viewSize)
 {
     Close();
+    errno = 0;
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0)
         return 0;
 
     struct stat st {};
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        const int err = (st.st_size == 0 && S_ISREG(st.st_mode)) ? EINVAL : errno;
+        // A directory, a device or an empty file cannot be mapped.
+        const int err = errno != 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode) ? errno : EINVAL;
         Close();
         errno = err;
         return 0;
