@@ -266,6 +266,9 @@ void ProjectDirectionalDistribution();
 void IterateMlmDistribution();
 void ComputeMlmFourierCoefficients(int i);
 void ComputePuvFourierCoefficients(int i);
+// Coefficients, direction and spread of entry i become -9 and the entry stays
+// out of the mean-direction sums.
+void MarkFrequencyWithoutDirection(int i);
 float ComplexMagnitude(float re, float im);
 void ComplexFromPolar(float r, float t, float* re, float* im);
 
