@@ -51,16 +51,6 @@ float SpreadDegrees(float r)
     return std::sqrt(2.0f * (1.0f - r)) * 180.0f / static_cast<float>(kPi);
 }
 
-// Vertex of the parabola through the peak and its two neighbours.
-double PeakVertex(const float* f, const float* s, int p)
-{
-    const double f0 = f[p - 1], f1 = f[p], f2 = f[p + 1];
-    const double s0 = s[p - 1], s1v = s[p], s2 = s[p + 1];
-    const double s1 = (s1v - s0) / (f1 - f0);
-    const double q = (s1 - (s2 - s1v) / (f2 - f1)) / (f0 - f2);
-    return -(s1 - (f1 + f0) * q) / (2.0 * q);
-}
-
 } // namespace
 
 extern "C" int32_t QMGetBandEst(WaveBandEst* band)
@@ -170,7 +160,7 @@ extern "C" int32_t QMGetBandEst(WaveBandEst* band)
     }
     double fv = f[p];
     if (b < p && p < e && p + 1 < n) {
-        const double vertex = PeakVertex(f, S, p);
+        const double vertex = ParabolaVertex(f, S, p);
         if (std::isfinite(vertex) && vertex > 0.0)
             fv = vertex;
     }

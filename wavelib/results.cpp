@@ -131,9 +131,13 @@ int32_t QMGetWaveSpectrum(WaveSpectrum* spectrum)
     const int nEnergy = EnergyCount();
     r.nDir = nDir;
     r.nEnergy = nEnergy;
-    r.spectrumKind = s.trackValid == 1 ? 15 : 11;
+    // A burst that was not processed has no surface track and no directions,
+    // whatever an earlier burst left in the state.
+    const bool trackValid = s.processed && s.trackValid == 1;
+    const int cutoff = s.processed ? s.aliasCutoffIndex : 0;
+    r.spectrumKind = trackValid ? 15 : 11;
     // Without its surface track an AST-based result does not exist.
-    const bool noAstResult = s.spectrumBasis == WaveBasisAst && s.trackValid == 0;
+    const bool noAstResult = s.spectrumBasis == WaveBasisAst && !trackValid;
 
     for (int i = 0; i < nEnergy; ++i)
         r.astEnergy[i] = noAstResult ? kMissing : s.energyFromTrack[i];
@@ -141,7 +145,7 @@ int32_t QMGetWaveSpectrum(WaveSpectrum* spectrum)
     for (int i = 0; i < nDir; ++i) {
         r.pressureEnergy[i] = s.energyFromPressure[i];
         r.velocityEnergy[i] = s.energyFromVelocity[i];
-        if (i < s.aliasCutoffIndex && !noAstResult) {
+        if (i < cutoff && !noAstResult) {
             r.direction[i] = s.direction[i];
             r.spread[i] = s.spread[i];
             r.minusB1[i] = -s.fourierB1[i];
@@ -159,7 +163,7 @@ int32_t QMGetWaveSpectrum(WaveSpectrum* spectrum)
 
     // A single-point method has no aliasing limit: its directional results
     // hold for every frequency (the energy ratio keeps the rule above).
-    if (s.method == WaveMethodPUV) {
+    if (s.method == WaveMethodPUV && s.processed) {
         for (int i = 0; i < nDir; ++i) {
             r.pressureEnergy[i] = s.energyFromPressure[i];
             r.velocityEnergy[i] = s.energyFromVelocity[i];
