@@ -89,11 +89,14 @@ int32_t ScaleWord(float scale)
 }
 
 // All-types form: quotient in double, limited to 65534; a spectrum without a
-// positive value (scale 0) gives 65534 throughout.
-void ScaleAllType(const float* s, int n, int32_t* scaleOut, uint16_t* out)
+// positive value (scale 0) gives 65534 throughout. The record's fields are
+// unaligned: the result goes out through memcpy.
+void ScaleAllType(const float* s, int n, void* scaleOut, void* out)
 {
     const float scale = ScaleOf(s, n);
-    *scaleOut = ScaleWord(scale);
+    const int32_t word = ScaleWord(scale);
+    std::memcpy(scaleOut, &word, sizeof word);
+    uint16_t values[kMaxEnergyFreq];
     for (int i = 0; i < n; ++i) {
         double q = kAllTypeLimit;
         if (scale > 0.0f)
@@ -102,8 +105,9 @@ void ScaleAllType(const float* s, int n, int32_t* scaleOut, uint16_t* out)
             q = kAllTypeLimit;
         if (q < 0.0)
             q = 0.0;
-        out[i] = static_cast<uint16_t>(q);
+        values[i] = static_cast<uint16_t>(q);
     }
+    std::memcpy(out, values, static_cast<size_t>(n) * sizeof values[0]);
 }
 
 } // namespace

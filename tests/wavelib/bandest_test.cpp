@@ -78,8 +78,8 @@ TEST_F(BandEstimate, NotProcessedGivesStatus32)
     int32_t rc = 0;
     const WaveBandEst b = Band(0.05f, 0.2f, &rc);
     EXPECT_EQ(rc, 1);
-    EXPECT_EQ(b.status, 32);
-    EXPECT_EQ(b.spectrumType, 0);
+    EXPECT_EQ(+b.status, 32);
+    EXPECT_EQ(+b.spectrumType, 0);
     for (float v : {b.Hm0, b.Tm02, b.Tp, b.DirTp, b.Mdir, b.SprTp, b.meanSpread})
         EXPECT_EQ(v, -9.0f);
 }
@@ -89,8 +89,8 @@ TEST_F(BandEstimate, WholeGridGivesTheSpectrumMoments)
     int32_t rc = 1;
     const WaveBandEst b = Band(0.0f, 10.0f, &rc);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(b.status, 0);
-    EXPECT_EQ(b.spectrumType, 0);
+    EXPECT_EQ(+b.status, 0);
+    EXPECT_EQ(+b.spectrumType, 0);
     const double m0 = Moment(0, 48, 0);
     const double m2 = Moment(0, 48, 2);
     EXPECT_NEAR(b.Hm0, 4.0 * std::sqrt(m0), 1e-5);
@@ -141,9 +141,9 @@ TEST_F(BandEstimate, BandAboveTheAliasingLimitHasNoDirections)
     const WaveBandEst above = Band(0.33f, 0.45f);
     for (float v : {above.DirTp, above.Mdir, above.SprTp, above.meanSpread})
         EXPECT_EQ(v, -9.0f);
-    EXPECT_GT(above.Hm0, 0.0f);
-    EXPECT_GT(above.Tm02, 0.0f); // the band holds energy: its mean period exists
-    EXPECT_GT(above.Tp, 0.0f);
+    EXPECT_GT(+above.Hm0, 0.0f);
+    EXPECT_GT(+above.Tm02, 0.0f); // the band holds energy: its mean period exists
+    EXPECT_GT(+above.Tp, 0.0f);
 
     // A band across the limit takes its directions from below the limit only.
     const WaveBandEst across = Band(0.05f, 0.45f);
@@ -159,8 +159,8 @@ TEST_F(BandEstimate, PeakBeyondTheAliasingLimitHasNoPeakDirection)
         gState.fourierA1[i] = gState.fourierB1[i] = -9.0f;
     const WaveBandEst b = Band(0.0f, 10.0f);
     EXPECT_NEAR(b.Tp, 10.0, 1e-3);
-    EXPECT_EQ(b.DirTp, -9.0f);
-    EXPECT_EQ(b.SprTp, -9.0f);
+    EXPECT_EQ(+b.DirTp, -9.0f);
+    EXPECT_EQ(+b.SprTp, -9.0f);
     EXPECT_NEAR(b.Mdir, 60.0, 1e-3);
 }
 
@@ -169,8 +169,8 @@ TEST_F(BandEstimate, EmptyBandHasNoDirectionsNorMeanPeriod)
     for (int i = 0; i < 48; ++i)
         gState.selectedSpectrum[i] = 0.0f;
     const WaveBandEst b = Band(0.0f, 10.0f);
-    EXPECT_EQ(b.Hm0, 0.0f);
-    EXPECT_EQ(b.Tp, 0.0f);
+    EXPECT_EQ(+b.Hm0, 0.0f);
+    EXPECT_EQ(+b.Tp, 0.0f);
     for (float v : {b.Tm02, b.DirTp, b.Mdir, b.SprTp, b.meanSpread})
         EXPECT_EQ(v, -9.0f);
 }
@@ -180,8 +180,8 @@ TEST_F(BandEstimate, SpreadIsNeverNotANumber)
     // First harmonics longer than 1 (possible from noisy cross-spectra).
     SetDirection(200.0, 1.05);
     const WaveBandEst b = Band(0.0f, 10.0f);
-    EXPECT_EQ(b.meanSpread, 0.0f);
-    EXPECT_EQ(b.SprTp, 0.0f);
+    EXPECT_EQ(+b.meanSpread, 0.0f);
+    EXPECT_EQ(+b.SprTp, 0.0f);
     EXPECT_NEAR(b.Mdir, 200.0, 1e-3);
 }
 
@@ -231,7 +231,7 @@ TEST_F(BandEstimate, AstSpectrumStaysOnItsGrid)
         gState.fourierA1[i] = gState.fourierB1[i] = 0.0f;
     const WaveBandEst whole = Band(0.0f, 100.0f);
     EXPECT_NEAR(whole.Hm0, 4.0 * std::sqrt(Moment(0, 98, 0)), 1e-5);
-    EXPECT_EQ(whole.spectrumType, 3);
+    EXPECT_EQ(+whole.spectrumType, 3);
     EXPECT_NEAR(whole.Mdir, 60.0, 1e-3);
 
     const WaveBandEst high = Band(0.6f, 100.0f);
@@ -251,8 +251,8 @@ TEST_F(BandEstimate, MissingCoefficientsStayOutOfTheDirectionSums)
     gState.fourierA1[8] = gState.fourierB1[8] = -9.0f;
     const WaveBandEst atPeak = Band(0.0f, 10.0f);
     EXPECT_NEAR(atPeak.Mdir, 60.0, 1e-3);
-    EXPECT_EQ(atPeak.DirTp, -9.0f);
-    EXPECT_EQ(atPeak.SprTp, -9.0f);
+    EXPECT_EQ(+atPeak.DirTp, -9.0f);
+    EXPECT_EQ(+atPeak.SprTp, -9.0f);
 }
 
 } // namespace

@@ -68,19 +68,19 @@ protected:
 TEST_F(Results, WaveSpectrumSignsAndAliasingLimit)
 {
     const auto r = Spectrum();
-    EXPECT_EQ(r->nDir, 48);
-    EXPECT_EQ(r->nEnergy, 98);
-    EXPECT_EQ(r->spectrumKind, 11);
+    EXPECT_EQ(+r->nDir, 48);
+    EXPECT_EQ(+r->nEnergy, 98);
+    EXPECT_EQ(+r->spectrumKind, 11);
     for (int i = 0; i < 48; ++i) {
-        EXPECT_EQ(r->pressureEnergy[i], gState.energyFromPressure[i]);
-        EXPECT_EQ(r->velocityEnergy[i], gState.energyFromVelocity[i]);
+        EXPECT_EQ(+r->pressureEnergy[i], gState.energyFromPressure[i]);
+        EXPECT_EQ(+r->velocityEnergy[i], gState.energyFromVelocity[i]);
         if (i < 30) {
-            EXPECT_EQ(r->minusB1[i], -0.4f);
-            EXPECT_EQ(r->minusA1[i], -0.5f);
-            EXPECT_EQ(r->minusA2[i], -0.3f);
-            EXPECT_EQ(r->b2[i], 0.2f);
-            EXPECT_EQ(r->direction[i], 45.0f);
-            EXPECT_EQ(r->spread[i], 25.0f);
+            EXPECT_EQ(+r->minusB1[i], -0.4f);
+            EXPECT_EQ(+r->minusA1[i], -0.5f);
+            EXPECT_EQ(+r->minusA2[i], -0.3f);
+            EXPECT_EQ(+r->b2[i], 0.2f);
+            EXPECT_EQ(+r->direction[i], 45.0f);
+            EXPECT_EQ(+r->spread[i], 25.0f);
             EXPECT_FLOAT_EQ(r->energyRatio[i], 1.1f);
         } else {
             for (float v : {r->minusB1[i], r->minusA1[i], r->minusA2[i], r->b2[i], r->direction[i], r->spread[i],
@@ -89,11 +89,11 @@ TEST_F(Results, WaveSpectrumSignsAndAliasingLimit)
         }
     }
     for (int i = 48; i < 200; ++i)
-        EXPECT_EQ(r->direction[i], 0.0f);
+        EXPECT_EQ(+r->direction[i], 0.0f);
     for (int i = 0; i < 98; ++i)
-        EXPECT_EQ(r->astEnergy[i], gState.energyFromTrack[i]);
+        EXPECT_EQ(+r->astEnergy[i], gState.energyFromTrack[i]);
     for (int i = 98; i < 400; ++i)
-        EXPECT_EQ(r->astEnergy[i], 0.0f);
+        EXPECT_EQ(+r->astEnergy[i], 0.0f);
 }
 
 TEST_F(Results, SinglePointMethodKeepsDirectionsAboveTheLimit)
@@ -101,9 +101,9 @@ TEST_F(Results, SinglePointMethodKeepsDirectionsAboveTheLimit)
     gState.method = gState.effectiveMethod = WaveMethodPUV;
     const auto r = Spectrum();
     for (int i = 0; i < 48; ++i) {
-        EXPECT_EQ(r->minusA1[i], -0.5f);
-        EXPECT_EQ(r->direction[i], 45.0f);
-        EXPECT_EQ(r->energyRatio[i], i < 30 ? 1.1f : -9.0f);
+        EXPECT_EQ(+r->minusA1[i], -0.5f);
+        EXPECT_EQ(+r->direction[i], 45.0f);
+        EXPECT_EQ(+r->energyRatio[i], i < 30 ? 1.1f : -9.0f);
     }
 }
 
@@ -112,14 +112,14 @@ TEST_F(Results, AstBasisWithoutSurfaceTrack)
     gState.spectrumBasis = WaveBasisAst;
     gState.trackValid = 0;
     const auto r = Spectrum();
-    EXPECT_EQ(r->spectrumKind, 11);
+    EXPECT_EQ(+r->spectrumKind, 11);
     for (int i = 0; i < 98; ++i)
-        EXPECT_EQ(r->astEnergy[i], -9.0f);
+        EXPECT_EQ(+r->astEnergy[i], -9.0f);
     for (int i = 0; i < 48; ++i) {
-        EXPECT_EQ(r->pressureEnergy[i], gState.energyFromPressure[i]);
-        EXPECT_EQ(r->direction[i], -9.0f);
-        EXPECT_EQ(r->minusB1[i], -9.0f);
-        EXPECT_EQ(r->energyRatio[i], -9.0f);
+        EXPECT_EQ(+r->pressureEnergy[i], gState.energyFromPressure[i]);
+        EXPECT_EQ(+r->direction[i], -9.0f);
+        EXPECT_EQ(+r->minusB1[i], -9.0f);
+        EXPECT_EQ(+r->energyRatio[i], -9.0f);
     }
 
     gState.trackValid = 1;
@@ -134,10 +134,10 @@ TEST_F(Results, NotProcessedBurstHasNoDirections)
     gState.trackValid = 1;
     gState.aliasCutoffIndex = 48;
     const auto r = Spectrum();
-    EXPECT_EQ(r->spectrumKind, 11);
+    EXPECT_EQ(+r->spectrumKind, 11);
     for (int i = 0; i < 48; ++i) {
-        EXPECT_EQ(r->direction[i], -9.0f);
-        EXPECT_EQ(r->minusA1[i], -9.0f);
+        EXPECT_EQ(+r->direction[i], -9.0f);
+        EXPECT_EQ(+r->minusA1[i], -9.0f);
     }
 }
 
@@ -145,7 +145,9 @@ TEST_F(Results, ScaledSpectraRecoverTheValues)
 {
     ScaledEnergySpectra all{};
     QMGetScaledEnergySpecAllType(&all);
-    auto check = [](const float* s, int n, int32_t scale, const uint16_t* v) {
+    auto check = [](const float* s, int n, int32_t scale, const void* packed) {
+        uint16_t v[400];
+        std::memcpy(v, packed, sizeof v[0] * static_cast<size_t>(n));
         float largest = 0.0f;
         for (int i = 0; i < n; ++i)
             largest = std::max(largest, s[i]);
@@ -158,14 +160,14 @@ TEST_F(Results, ScaledSpectraRecoverTheValues)
     check(gState.energyFromPressure, 48, all.scalePressure, all.pressureScaled);
     check(gState.energyFromVelocity, 48, all.scaleVelocity, all.velocityScaled);
     check(gState.energyFromTrack, 98, all.scaleAst, all.astScaled);
-    EXPECT_EQ(all.pressureScaled[48], 0);
-    EXPECT_EQ(all.astScaled[98], 0);
+    EXPECT_EQ(+all.pressureScaled[48], 0);
+    EXPECT_EQ(+all.astScaled[98], 0);
 
     ScaledEnergySpectrum one{};
     QMGetScaledEnergySpec(&one);
     const float largest = gState.selectedSpectrum[47];
-    EXPECT_EQ(one.scale, static_cast<int32_t>(largest * 10000.0f));
-    EXPECT_GE(one.scaled[47], 65534);
+    EXPECT_EQ(+one.scale, static_cast<int32_t>(largest * 10000.0f));
+    EXPECT_GE(+one.scaled[47], 65534);
     for (int i = 0; i < 48; ++i)
         EXPECT_NEAR(one.scaled[i] * static_cast<double>(largest) / 65535.0, gState.selectedSpectrum[i], largest / 65535.0);
 }
@@ -179,17 +181,17 @@ TEST_F(Results, ScaledSpectraWithoutPositiveValues)
     gState.energyFromVelocity[4] = -1.0f;
     ScaledEnergySpectra all{};
     QMGetScaledEnergySpecAllType(&all);
-    EXPECT_EQ(all.scaleAst, 0);
+    EXPECT_EQ(+all.scaleAst, 0);
     for (int i = 0; i < 98; ++i)
-        EXPECT_EQ(all.astScaled[i], 65534);
-    EXPECT_EQ(all.velocityScaled[3], 65534); // not a number
-    EXPECT_EQ(all.velocityScaled[4], 0);     // negative
+        EXPECT_EQ(+all.astScaled[i], 65534);
+    EXPECT_EQ(+all.velocityScaled[3], 65534); // not a number
+    EXPECT_EQ(+all.velocityScaled[4], 0);     // negative
 
     ScaledEnergySpectrum one{};
     QMGetScaledEnergySpec(&one);
-    EXPECT_EQ(one.scale, 0);
+    EXPECT_EQ(+one.scale, 0);
     for (int i = 0; i < 48; ++i)
-        EXPECT_EQ(one.scaled[i], 0);
+        EXPECT_EQ(+one.scaled[i], 0);
 }
 
 TEST_F(Results, MeanBurstCurrentByKind)
@@ -202,18 +204,18 @@ TEST_F(Results, MeanBurstCurrentByKind)
     MeanBurstCurrent c{};
     c.kind = 0;
     QMGetMeanBurstCurrent(&c);
-    EXPECT_EQ(c.value[0], 0.1f);
-    EXPECT_EQ(c.value[1], -0.2f);
-    EXPECT_EQ(c.value[2], 0.01f);
+    EXPECT_EQ(+c.value[0], 0.1f);
+    EXPECT_EQ(+c.value[1], -0.2f);
+    EXPECT_EQ(+c.value[2], 0.01f);
     c.kind = 1;
     QMGetMeanBurstCurrent(&c);
-    EXPECT_EQ(c.value[0], 0.3f);
+    EXPECT_EQ(+c.value[0], 0.3f);
     EXPECT_NEAR(c.value[1], 120.0, 1e-4);
-    EXPECT_EQ(c.value[2], 0.0f);
+    EXPECT_EQ(+c.value[2], 0.0f);
     c = MeanBurstCurrent{7, {5.0f, 6.0f, 7.0f}};
     QMGetMeanBurstCurrent(&c);
-    EXPECT_EQ(c.value[0], 5.0f);
-    EXPECT_EQ(c.value[2], 7.0f);
+    EXPECT_EQ(+c.value[0], 5.0f);
+    EXPECT_EQ(+c.value[2], 7.0f);
 }
 
 TEST_F(Results, SpectraUsedTakesTheCountOfItsKindWithinTheArray)
@@ -272,10 +274,10 @@ TEST_F(Results, FourierCoefficientsRoundTrip)
         const double expected = std::fmod(10.0 + 7.0 * i + 3600.0, 360.0);
         const double d = Compass(std::cos(expected * kDeg), std::sin(expected * kDeg));
         EXPECT_NEAR(gState.direction[i], d, 1e-3) << i;
-        EXPECT_EQ(r->direction[i], gState.direction[i]);
+        EXPECT_EQ(+r->direction[i], gState.direction[i]);
         EXPECT_NEAR(r->spread[i], std::sqrt(2.0 * 0.4) / kDeg, 1e-2);
         EXPECT_EQ(gState.fourierA1[i], -r->minusA1[i]);
-        EXPECT_EQ(gState.fourierB2[i], r->b2[i]);
+        EXPECT_EQ(gState.fourierB2[i], +r->b2[i]);
         EXPECT_EQ(gState.fourierA2[i], -r->minusA2[i]);
     }
 
@@ -300,7 +302,7 @@ TEST_F(Results, DirectionalSpectrumFollowsTheMainSequenceFormula)
         QMGetDirectionalSpectrum(r.get());
         EXPECT_NEAR(std::fmod(r->direction[0] + 360.0, 360.0), towards, 1e-3);
         EXPECT_NEAR(r->spread[0], std::sqrt(2.0 * 0.3) / kDeg, 1e-3);
-        EXPECT_EQ(r->direction[3], -9.0f);
+        EXPECT_EQ(+r->direction[3], -9.0f);
         gState.directionConvention = 1;
         QMGetDirectionalSpectrum(r.get());
         EXPECT_NEAR(r->direction[10], std::fmod(towards + 180.0, 360.0), 1e-3);
@@ -388,19 +390,19 @@ TEST_F(FullDirectional, MissingAndDegenerateRows)
     std::memset(d.get(), 0, sizeof *d);
     QMGetFullWaveDirSpectrum(d.get());
     for (int j = 0; j < 90; ++j) {
-        EXPECT_EQ(d->value[4][j], -9.0f);
-        EXPECT_EQ(d->value[6][j], -9.0f);
-        EXPECT_GE(d->value[5][j], 0.0f);
-        EXPECT_TRUE(std::isfinite(d->value[5][j]));
+        EXPECT_EQ(+d->value[4][j], -9.0f);
+        EXPECT_EQ(+d->value[6][j], -9.0f);
+        EXPECT_GE(+d->value[5][j], 0.0f);
+        EXPECT_TRUE(std::isfinite(+d->value[5][j]));
     }
     QMGetFullDirSpectraWithEnergy(d.get());
     for (int j = 0; j < 90; ++j) {
-        EXPECT_EQ(d->value[4][j], -9.0f);
-        EXPECT_EQ(d->value[6][j], -9.0f);
-        EXPECT_TRUE(std::isfinite(d->value[5][j]));
-        EXPECT_EQ(d->value[29][j] == -9.0f, false);
-        EXPECT_EQ(d->value[30][j], -9.0f); // at the aliasing limit and beyond
-        EXPECT_EQ(d->value[47][j], -9.0f);
+        EXPECT_EQ(+d->value[4][j], -9.0f);
+        EXPECT_EQ(+d->value[6][j], -9.0f);
+        EXPECT_TRUE(std::isfinite(+d->value[5][j]));
+        EXPECT_EQ(+d->value[29][j] == -9.0f, false);
+        EXPECT_EQ(+d->value[30][j], -9.0f); // at the aliasing limit and beyond
+        EXPECT_EQ(+d->value[47][j], -9.0f);
     }
 }
 
@@ -413,8 +415,8 @@ TEST_F(FullDirectional, FewerDirectionBins)
     std::memset(d.get(), 0, sizeof *d);
     QMGetFullWaveDirSpectrum(d.get());
     EXPECT_NEAR(d->value[0][35], 1.0 / 36.0, 1e-6);
-    EXPECT_EQ(d->value[0][36], 0.0f); // rows keep their stride of 90
-    EXPECT_EQ(d->value[48][0], 0.0f);
+    EXPECT_EQ(+d->value[0][36], 0.0f); // rows keep their stride of 90
+    EXPECT_EQ(+d->value[48][0], 0.0f);
 }
 
 TEST_F(FullDirectional, StoredCoefficientsCarryTheirOwnLimit)
@@ -442,7 +444,7 @@ TEST_F(FullDirectional, StoredCoefficientsCarryTheirOwnLimit)
         if (i < 30)
             EXPECT_NEAR(sum, 2.0, 0.05) << i;
         else
-            EXPECT_EQ(d->value[i][0], -9.0f) << i;
+            EXPECT_EQ(+d->value[i][0], -9.0f) << i;
     }
 }
 
