@@ -8,6 +8,7 @@
 #include "format/firmwareoptions.h"
 #include "format/qmconf.h"
 #include "format/qmrecord.h"
+#include "platform/calendar.h"
 #include "platform/le.h"
 #include "platform/numeric.h"
 #include "platform/strformat.h"
@@ -402,6 +403,18 @@ std::string CQmConf::GetComments() const { return FieldToText(fw::Bytes(m_user).
 void CQmConf::SetComments(std::string_view comments)
 {
     CopyTextToField(fw::MutableBytes(m_user).subspan(256, 80), comments);
+}
+
+double CQmConf::GetDeploymentTime() const
+{
+    return BcdClockToDateTime(BcdClockView(m_user.data() + 48, 6));
+}
+
+void CQmConf::SetDeploymentTime(double date)
+{
+    // A DATE that is no calendar time gives 0x99 in every field.
+    const BcdClock clock = DateTimeToBcdClock(fw::OleDateTime(date));
+    std::copy(clock.begin(), clock.end(), m_user.begin() + 48);
 }
 
 std::string CQmConf::GetSerialNumber() const { return FieldToText(fw::Bytes(m_hardware).subspan(4, 8)); }
