@@ -37,6 +37,10 @@ public:
     // the model are then filled), 0 otherwise (nothing changed).
     int LoadFromNewFamilyHeader(const std::uint8_t* header, CQmConf& conf);
     static constexpr int kNewFamilyHeaderSize = 66;
+    // A header announcing more beams or cells than a profile record can
+    // carry is refused.
+    static constexpr int kMaxHeaderBeams = 5;
+    static constexpr int kMaxHeaderCells = 128;
 
     // Recomputes derived values, runs Validate (not for the VL3RX family) and
     // the display values; returns the verdict of Validate.
@@ -48,6 +52,8 @@ public:
     // The program-wide text of the last problem Validate recorded.
     static const std::string& GetLastConfigMessage();
     static void ResetLastConfigMessage(); // tests
+    // Puts the texts of the checks (ids 2104-2335) into the string table.
+    static void RegisterMessages();
 
     void Init();
     void ApplyPlanningChoices();
