@@ -169,6 +169,8 @@ std::vector<std::uint8_t> ConfigurationBytes(const DataFileSpec& spec)
     conf.BuildHeadConfig(spec.headSerial, spec.headFrequencyKHz, spec.beams);
     conf.SetNumberOfBeams(spec.beams);
     conf.SetNumberOfCells(spec.cells);
+    if (spec.configure)
+        spec.configure(conf);
 
     std::vector<std::uint8_t> bytes(CQmConf::kHardwareSize + CQmConf::kHeadSize + CQmConf::kUserSize);
     std::span<std::uint8_t> all(bytes);

@@ -13,11 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "testdata/filewriter.h"
+
+class CQmConf;
 
 namespace testdata {
 
@@ -42,7 +45,10 @@ struct DataFileSpec {
     // The newest family: its serial, and the text configuration record
     // after the three structures.
     bool newestFamily = false;
-    std::string configText;      // text of the 0x.. text configuration record
+    std::string configText;      // text of the text configuration record
+    // Changes to the configuration after the defaults of the kind (firmware
+    // options, user words); the checksums are set afterwards.
+    std::function<void(CQmConf&)> configure;
 };
 
 // The spec of a clean file for a data file extension (".svt", ".pnx",
