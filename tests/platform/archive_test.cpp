@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <random>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -152,6 +153,24 @@ TEST(Archive, DamagedInputRaisesArchiveErrors)
         ADD_FAILURE();
     } catch (const fw::ArchiveException& e) {
         EXPECT_EQ(e.GetCause(), fw::ArchiveException::endOfFile);
+    }
+}
+
+TEST(Archive, RandomBytesNeverReadOutside)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 2000; ++round) {
+        ByteVec bytes(rng() % 24);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 0xFF : rng());
+        fw::Archive in(bytes);
+        try {
+            for (;;) {
+                in.ReadString();
+                in.ReadCount(2);
+            }
+        } catch (const fw::ArchiveException&) {
+        }
     }
 }
 
