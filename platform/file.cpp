@@ -123,6 +123,7 @@ File& File::operator=(File&& other) noexcept
 bool File::Open(const std::string& path, unsigned flags, FileException* error)
 {
     Abort();
+    path_ = path; // errors about this file carry its name from here on
     int oflags = O_CLOEXEC;
     if (flags & modeReadWrite)
         oflags |= O_RDWR;
@@ -152,7 +153,6 @@ bool File::Open(const std::string& path, unsigned flags, FileException* error)
         return false;
     }
     fd_ = fd;
-    path_ = path;
     return true;
 }
 
