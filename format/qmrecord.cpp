@@ -443,6 +443,16 @@ BcdClock SystemTimeToBcdClock(const fw::SYSTEMTIME& time) noexcept
     return clock;
 }
 
+CSystemTime RecordTimeToSystemTime(fw::Bytes record) noexcept
+{
+    const bool hasMilliseconds = record.size() > QmRecord::kIdOffset && HasMillisecondWord(record[QmRecord::kIdOffset]);
+    const std::size_t needed = hasMilliseconds ? QmRecord::kMillisecondsOffset + 2 : QmRecord::kClockOffset + 6;
+    if (record.size() < needed)
+        return CSystemTime();
+    const std::uint16_t ms = hasMilliseconds ? LoadWord(record.data() + QmRecord::kMillisecondsOffset) : std::uint16_t{0};
+    return CSystemTime(BcdClockToSystemTime(record.subspan<QmRecord::kClockOffset, 6>(), ms));
+}
+
 fw::DATE BcdClockToDateTime(BcdClockView clock) noexcept
 {
     const fw::SYSTEMTIME fields = BcdClockToSystemTime(clock, 0);

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "format/systemtime.h"
 #include "platform/calendar.h"
 #include "platform/clock.h"
 #include "platform/le.h"
@@ -171,6 +172,11 @@ std::uint8_t IntToBcd(int value) noexcept;
 fw::SYSTEMTIME BcdClockToSystemTime(BcdClockView clock, std::uint16_t milliseconds) noexcept;
 // The clock of the calendar fields (year modulo 100; each field's low byte).
 BcdClock SystemTimeToBcdClock(const fw::SYSTEMTIME& time) noexcept;
+// The time of a record: the clock at offset 4 and, for the kinds of
+// `HasMillisecondWord`, the uint16 at offset 10 as milliseconds, taken as
+// they stand (no range check). The empty value when the record is too short
+// to hold them.
+CSystemTime RecordTimeToSystemTime(fw::Bytes record) noexcept;
 // OLE DATE of a clock (whole seconds); 0.0 unless the clock is a calendar
 // time that converts to a DATE and back to the same fields (so month 0x00
 // or 0x13, or day 0x00, give 0.0).

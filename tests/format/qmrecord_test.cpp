@@ -378,6 +378,28 @@ TEST(Bcd, SystemTimeToClock)
     }
 }
 
+TEST(Bcd, RecordTime)
+{
+    // 0x2A carries milliseconds at offset 10, 0x21 does not.
+    Buffer hr = MakeRecord(0x2A, 64, 62);
+    const std::uint8_t clock[6] = {0x07, 0x09, 0x05, 0x14, 0x21, 0x03};
+    std::copy(std::begin(clock), std::end(clock), hr.begin() + 4);
+    PutWord(hr, 10, 1234);  // kept as it stands, above 999 too
+    const fw::SYSTEMTIME withMs{2021, 3, 0, 5, 14, 7, 9, 1234};
+    EXPECT_EQ(RecordTimeToSystemTime(hr).GetSystemTime(), withMs);
+
+    Buffer plain = hr;
+    plain[1] = 0x21;
+    const fw::SYSTEMTIME noMs{2021, 3, 0, 5, 14, 7, 9, 0};
+    EXPECT_EQ(RecordTimeToSystemTime(plain).GetSystemTime(), noMs);
+
+    // Too short for the clock (or the milliseconds): the empty value.
+    EXPECT_TRUE(RecordTimeToSystemTime(fw::Bytes(hr.data(), 11)).IsNull());
+    EXPECT_FALSE(RecordTimeToSystemTime(fw::Bytes(plain.data(), 10)).IsNull());
+    EXPECT_TRUE(RecordTimeToSystemTime(fw::Bytes(plain.data(), 9)).IsNull());
+    EXPECT_TRUE(RecordTimeToSystemTime(fw::Bytes()).IsNull());
+}
+
 TEST(Bcd, ClockToDateTime)
 {
     struct Case {
