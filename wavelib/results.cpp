@@ -225,6 +225,12 @@ int32_t QMGetMeanBurstCurrent(MeanBurstCurrent* current)
     if (current == nullptr)
         return 0;
     const WaveProcessingState& s = gState;
+    // A burst that was not processed has no mean current; the state may still
+    // hold the one of an earlier burst.
+    if (!s.processed && (current->kind == 0 || current->kind == 1)) {
+        current->value[0] = current->value[1] = current->value[2] = kMissing;
+        return 0;
+    }
     switch (current->kind) {
     case 0:
         current->value[0] = s.meanVelocity[0];

@@ -1,5 +1,7 @@
 // Band estimates on a processing state set up by hand: band limits, moments,
 // peak, directions, the aliasing limit and the not-processed result.
+#include "sea/seadriver.h"
+#include "sea/seagen.h"
 #include "wavestate.h"
 
 #include <gtest/gtest.h>
@@ -253,6 +255,113 @@ TEST_F(BandEstimate, MissingCoefficientsStayOutOfTheDirectionSums)
     EXPECT_NEAR(atPeak.Mdir, 60.0, 1e-3);
     EXPECT_EQ(+atPeak.DirTp, -9.0f);
     EXPECT_EQ(+atPeak.SprTp, -9.0f);
+}
+
+// ---- through the exports, on synthetic seas
+
+const int kAllMethods[] = {WaveMethodPUV, WaveMethodMLM, WaveMethodSUV, WaveMethodMLMST};
+
+sea::SeaOptions UnimodalSea(uint64_t seed)
+{
+    sea::SeaOptions opt;
+    opt.systems.push_back(sea::WaveSystem{1.5, 10.0, 60.0, 10.0, 3.3});
+    opt.seed = seed;
+    return opt;
+}
+
+WaveBandEst BandOf(float fLow, float fHigh, int32_t* rc = nullptr)
+{
+    WaveBandEst b{};
+    b.fLow = fLow;
+    b.fHigh = fHigh;
+    const int32_t r = QMGetBandEst(&b);
+    if (rc != nullptr)
+        *rc = r;
+    return b;
+}
+
+TEST(BandEstimatePhysics, WholeGridGivesTheWaveParameters)
+{
+    for (int method : kAllMethods) {
+        ResetAllState();
+        const sea::Burst burst = sea::MakeBurst(sea::ReferenceInstrument(method), UnimodalSea(11));
+        ASSERT_TRUE(sea::Process(burst).processed) << method;
+        WavePar p{};
+        QMGetWavePar(&p);
+        int32_t rc = 1;
+        const WaveBandEst b = BandOf(0.0f, 100.0f, &rc);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(+b.status, 0);
+        EXPECT_EQ(+b.spectrumType, +p.spectrumType) << method;
+        EXPECT_NEAR(b.Hm0, p.Hm0, 0.005 * p.Hm0) << method;
+        EXPECT_NEAR(b.Tm02, p.Tm02, 0.005 * p.Tm02) << method;
+        EXPECT_NEAR(b.Tp, p.Tp, 0.02 * p.Tp) << method;
+        // The band's energy-weighted direction is the sea's.
+        EXPECT_NEAR(sea::AngleDifference(b.Mdir, burst.truth.meanDirection), 0.0, 4.0) << method;
+        EXPECT_NEAR(sea::AngleDifference(b.DirTp, p.DirTp), 0.0, 4.0) << method;
+        EXPECT_TRUE(std::isfinite(b.meanSpread));
+        EXPECT_GT(b.meanSpread, 5.0f);
+        EXPECT_LT(b.meanSpread, 45.0f);
+    }
+}
+
+TEST(BandEstimatePhysics, TwoBandsOfTwoSystems)
+{
+    // Swell of 14 s towards 200 degrees and a wind sea of 5 s towards 60.
+    for (int method : {WaveMethodPUV, WaveMethodMLM}) {
+        ResetAllState();
+        sea::SeaOptions opt;
+        opt.systems.push_back(sea::WaveSystem{1.0, 14.0, 200.0, 20.0, 3.3});
+        opt.systems.push_back(sea::WaveSystem{0.8, 5.0, 60.0, 10.0, 3.3});
+        opt.seed = 5;
+        const sea::Burst burst = sea::MakeBurst(sea::ReferenceInstrument(method), opt);
+        ASSERT_TRUE(sea::Process(burst).processed);
+        const WaveBandEst swell = BandOf(0.04f, 0.1f);
+        const WaveBandEst wind = BandOf(0.17f, 0.26f);
+        EXPECT_NEAR(sea::AngleDifference(swell.Mdir, 200.0), 0.0, 6.0) << method;
+        EXPECT_NEAR(sea::AngleDifference(wind.Mdir, 60.0), 0.0, 8.0) << method;
+        EXPECT_NEAR(swell.Tp, 14.0, 1.5) << method;
+        EXPECT_NEAR(wind.Tp, 5.0, 0.5) << method;
+        EXPECT_NEAR(swell.Hm0, 4.0 * std::sqrt(sea::TruthInBand(burst, 0.04, 0.1).m0), 0.1) << method;
+    }
+}
+
+TEST(BandEstimatePhysics, BandAboveTheAliasingLimitHasNoDirections)
+{
+    for (int method : {WaveMethodMLM, WaveMethodMLMST}) {
+        ResetAllState();
+        const sea::Burst burst = sea::MakeBurst(sea::ReferenceInstrument(method), UnimodalSea(3));
+        ASSERT_TRUE(sea::Process(burst).processed);
+        WavePar p{};
+        QMGetWavePar(&p);
+        ASSERT_GT(p.aliasCutoffFrequency, 0.1f) << method;
+        const float end = method == WaveMethodMLM ? 0.49f : 0.99f;
+        ASSERT_LT(p.aliasCutoffFrequency, end) << method;
+        const WaveBandEst above = BandOf(p.aliasCutoffFrequency, end);
+        for (float v : {above.DirTp, above.Mdir, above.SprTp, above.meanSpread})
+            EXPECT_EQ(v, -9.0f) << method;
+        EXPECT_GT(above.Hm0, 0.0f);
+        EXPECT_GT(above.Tm02, 0.0f);
+        const WaveBandEst below = BandOf(0.05f, p.aliasCutoffFrequency);
+        EXPECT_NEAR(sea::AngleDifference(below.Mdir, 60.0), 0.0, 5.0) << method;
+    }
+}
+
+TEST(BandEstimatePhysics, BurstNotProcessedGivesStatus32)
+{
+    ResetAllState();
+    sea::Burst burst = sea::MakeBurst(sea::ReferenceInstrument(WaveMethodPUV), UnimodalSea(2));
+    // 11 % of the samples missing.
+    for (size_t i = 0; i < 113; ++i)
+        burst.samples[100 + 8 * i].valid = 0;
+    EXPECT_FALSE(sea::Process(burst).processed);
+    int32_t rc = 0;
+    const WaveBandEst b = BandOf(0.05f, 0.2f, &rc);
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(+b.status, 32);
+    EXPECT_EQ(+b.spectrumType, 0);
+    for (float v : {b.Hm0, b.Tm02, b.Tp, b.DirTp, b.Mdir, b.SprTp, b.meanSpread})
+        EXPECT_EQ(v, -9.0f);
 }
 
 } // namespace

@@ -212,6 +212,11 @@ TEST_F(Results, MeanBurstCurrentByKind)
     EXPECT_EQ(+c.value[0], 0.3f);
     EXPECT_NEAR(c.value[1], 120.0, 1e-4);
     EXPECT_EQ(+c.value[2], 0.0f);
+    gState.processed = 0;
+    c.kind = 1;
+    QMGetMeanBurstCurrent(&c);
+    EXPECT_EQ(+c.value[0], -9.0f);
+    EXPECT_EQ(+c.value[1], -9.0f);
     c = MeanBurstCurrent{7, {5.0f, 6.0f, 7.0f}};
     QMGetMeanBurstCurrent(&c);
     EXPECT_EQ(+c.value[0], 5.0f);

@@ -4,6 +4,21 @@
 
 namespace sea {
 
+Instrument ReferenceInstrument(int method)
+{
+    Instrument in;
+    in.method = method;
+    const bool track = method == WaveMethodSUV || method == WaveMethodMLMST;
+    in.coordCode = method == WaveMethodPUV || method == WaveMethodSUV ? 0 : 2;
+    in.spectrumBasis = track ? WaveBasisAst : WaveBasisPressure;
+    in.beamsIncluded = track ? 15 : 7;
+    in.rateCode = track ? 2 : 1;
+    in.sampleCount = track ? 2048 : 1024;
+    in.endFrequency = track ? 0.99f : 0.49f;
+    in.endFrequencyAst = track ? 1.99f : 0.99f;
+    return in;
+}
+
 RunResult Process(const Burst& burst, bool suvLoader)
 {
     RunResult r;

@@ -14,6 +14,13 @@ struct RunResult {
     bool astValid = false;
 };
 
+// The reference set-up of each method: PUV with east/north/up velocities
+// at 1 Hz and 1024 samples on the pressure basis; MLM with three beams at
+// 1 Hz and 1024 samples on the pressure basis; SUV with east/north/up
+// velocities and MLMST with beams, both at 2 Hz and 2048 samples on the AST
+// basis with beams 15. Depth 10 dbar, mounting height 0.5 m.
+Instrument ReferenceInstrument(int method);
+
 // QMSetInstrumentConfig, QMSetProcPar, QMSetWaveHeader, one sample loader
 // call per sample (the longer form when suvLoader is set), the
 // pre-processing with the program's margins and flags, QMProcess.
