@@ -676,6 +676,7 @@ void CConfig::UpdateDerivedProfiler()
     if (m_kind == kSorvantaProfiler && m_zCellEnabled)
         m_beams = std::min<std::int16_t>(m_beams, 3);
     const int loadBeams = m_distanceEnabled ? 4 : m_beams;
+    bool cutToLimit = false;
 
     if (m_countsGiven) {
         DistancesFromCounts();
@@ -719,6 +720,7 @@ void CConfig::UpdateDerivedProfiler()
         if (hr) {
             m_cells = fw::ToInt16(CellsForPulseDistance(m_pulseDistance, m_cellSize, m_blanking, m_transmitLength));
             if (m_cells > cellLimit) {
+                cutToLimit = true;
                 m_cells = fw::ToInt16(cellLimit);
                 if (m_orientation != 2) {
                     m_pulseDistance = PulseDistanceForCells(cellLimit, m_cellSize, m_blanking, m_transmitLength);
@@ -731,7 +733,9 @@ void CConfig::UpdateDerivedProfiler()
             m_measurementLoad = MeasurementLoad(m_pings, loadBeams, m_fourHzSampling);
         }
     }
-    if (hr && !m_countsGiven)
+    // A configuration just cut to the limit keeps it: its pulse distance,
+    // rounded to the millimetre, may fall a hair short of the last cell.
+    if (hr && !m_countsGiven && !cutToLimit)
         m_cells = fw::ToInt16(std::min(
             CellsForPulseDistance(m_pulseDistance, m_cellSize, m_blanking, m_transmitLength), cellLimit));
 }
