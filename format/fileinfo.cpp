@@ -230,14 +230,16 @@ void CFileInfo::Serialize(fw::Archive& ar)
 
 int RoundFloatToInteger(float x)
 {
-    const float scaled = x >= 0.0f ? (10.0f * x + 5.0f) / 10.0f : (10.0f * x - 5.0f) / 10.0f;
-    return fw::SaturateTo<int>(static_cast<double>(scaled));
+    // In double: ten times a large float must not overflow to infinity.
+    const double v = static_cast<double>(x);
+    return fw::SaturateTo<int>(v >= 0.0 ? (10.0 * v + 5.0) / 10.0 : (10.0 * v - 5.0) / 10.0);
 }
 
 float RoundTo1Decimal(float x)
 {
-    const float scaled = x >= 0.0f ? (100.0f * x + 5.0f) / 10.0f : (100.0f * x - 5.0f) / 10.0f;
-    return static_cast<float>(std::trunc(static_cast<double>(scaled)) / 10.0);
+    const double v = static_cast<double>(x);
+    const double scaled = v >= 0.0 ? (100.0 * v + 5.0) / 10.0 : (100.0 * v - 5.0) / 10.0;
+    return static_cast<float>(std::trunc(scaled) / 10.0);
 }
 
 double RoundTo5Decimals(double x)
