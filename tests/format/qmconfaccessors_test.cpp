@@ -401,14 +401,11 @@ TEST(QmConfAccessors, FlagSettersClearThenSetTheirBitOnly)
 
 TEST(QmConfAccessors, ExtraBitsClearedByTheirSetters)
 {
-    CQmConf c;
-    c.SetDefaults(0);
-    c.SetUser20Bit3Alt(1);
-    c.SetContinuousAveraging(0);
-    c.SetUser20Bit10(1);
-    // Bits 0 and 2 set by hand through the whole word is not possible, so
-    // set them with the sync settings' neighbours: use a random structure.
-    CQmConf r = RandomConf(21);
+    // A random structure with bits 0 and 2 of user word 20 set.
+    unsigned seed = 1;
+    while ((RandomConf(seed).GetUser20() & 0x5) != 0x5)
+        ++seed;
+    CQmConf r = RandomConf(seed);
     const int w = r.GetUser20();
     r.SetContinuousAveraging(1);
     EXPECT_EQ(r.GetUser20(), (w & ~0x3) | 0x2);
