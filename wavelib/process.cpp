@@ -17,6 +17,15 @@ void ResetBurst()
     s.errorCode = 0;
     // A new burst has no results yet: the getters must not show the last one.
     s.processed = 0;
+    // Nor the surface-track results of the last one, which a burst without a
+    // surface track would otherwise report as its own.
+    s.trackValid = 0;
+    s.noDetects = 0;
+    s.badDetects = 0;
+    s.trackQcCount = 0;
+    s.meanTrackDistance = 0.0f;
+    s.meanTrackDistanceIce = 0.0f;
+    s.zeroCrossings = 0;
 }
 
 void ResetProcessingState()

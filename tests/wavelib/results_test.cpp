@@ -1,8 +1,13 @@
 // Result getters and the re-derivation of directions and directional spectra
 // on a processing state set up by hand.
+#include "sea/seadriver.h"
+#include "sea/seagen.h"
 #include "wavestate.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include <cmath>
 #include <complex>
@@ -451,6 +456,269 @@ TEST_F(FullDirectional, StoredCoefficientsCarryTheirOwnLimit)
         else
             EXPECT_EQ(+d->value[i][0], -9.0f) << i;
     }
+}
+
+// ---- through the exports, on synthetic seas
+
+sea::SeaOptions UnimodalSea(uint64_t seed, double towards = 60.0)
+{
+    sea::SeaOptions opt;
+    opt.systems.push_back(sea::WaveSystem{1.5, 10.0, towards, 10.0, 3.3});
+    opt.seed = seed;
+    return opt;
+}
+
+// Compass bearing of the circular mean of a full directional spectrum (all
+// rows, every column that holds a value).
+double CircularMean(const FullDirSpectrum& d, int rows, int bins = 90)
+{
+    std::complex<double> m;
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < bins; ++j) {
+            const double v = d.value[i][j];
+            if (v == -9.0)
+                continue;
+            m += v * std::polar(1.0, 3.141592653589793 / 2.0 - 2.0 * 3.141592653589793 * j / bins);
+        }
+    return Compass(m.real(), m.imag());
+}
+
+TEST(ResultsPhysics, ReDerivedDirectionalSpectrumPointsAtTheSea)
+{
+    for (int method : {WaveMethodPUV, WaveMethodMLM, WaveMethodSUV, WaveMethodMLMST}) {
+        for (int convention : {0, 1}) {
+            ResetAllState();
+            sea::Instrument in = sea::ReferenceInstrument(method);
+            in.directionConvention = convention;
+            const sea::Burst burst = sea::MakeBurst(in, UnimodalSea(21, 235.0));
+            const sea::RunResult run = sea::Process(burst);
+            ASSERT_TRUE(run.processed);
+            WavePar p{};
+            QMGetWavePar(&p);
+            auto stored = std::make_unique<WaveSpectrum>();
+            QMGetWaveSpectrum(stored.get());
+            const int nDir = stored->nDir;
+
+            // A fresh library, as the program re-deriving a stored burst.
+            ResetAllState();
+            WaveInstrumentConfig config = burst.config;
+            QMSetInstrumentConfig(&config);
+            WaveProcPar par = burst.procPar;
+            par.directionConvention = static_cast<uint8_t>(convention);
+            QMSetProcPar(&par);
+            auto used = std::make_unique<WaveSpectraUsed>();
+            used->kind = p.spectrumType == WaveBasisAst ? 2u : static_cast<uint32_t>(p.spectrumType);
+            used->nDir = stored->nDir;
+            used->nEnergy = stored->nEnergy;
+            if (used->kind == 2u)
+                std::memcpy(used->values, stored->astEnergy, sizeof stored->astEnergy);
+            else if (used->kind == 1u)
+                std::memcpy(used->values, stored->velocityEnergy, sizeof stored->velocityEnergy);
+            else
+                std::memcpy(used->values, stored->pressureEnergy, sizeof stored->pressureEnergy);
+            QMSetSpectraUsed(used.get());
+            auto again = std::make_unique<WaveSpectrum>();
+            std::memcpy(again.get(), stored.get(), sizeof *again);
+            QMSetFourierCoefficientSpectra(again.get());
+            for (int i = 0; i < nDir; ++i) {
+                const float before = stored->direction[i];
+                const float after = again->direction[i];
+                if (before == -9.0f)
+                    EXPECT_EQ(after, -9.0f) << i;
+                else
+                    EXPECT_NEAR(sea::AngleDifference(after, before), 0.0, 0.01) << i;
+            }
+            auto d = std::make_unique<FullDirSpectrum>();
+            QMGetFullWaveDirSpectrum(d.get());
+            auto e = std::make_unique<FullDirSpectrum>();
+            QMGetFullDirSpectraWithEnergy(e.get());
+            const double expected = sea::WrapDegrees(burst.truth.meanDirection + (convention ? 180.0 : 0.0));
+            EXPECT_NEAR(sea::AngleDifference(CircularMean(*e, nDir), expected), 0.0, 3.0)
+                << method << " " << convention;
+            // Rows at and beyond the aliasing limit have no distribution.
+            if (method != WaveMethodPUV && p.aliasCutoffFrequency > 0.0f) {
+                int cut = 0;
+                while (cut < nDir && stored->minusA1[cut] != -9.0f)
+                    ++cut;
+                ASSERT_LT(cut, nDir);
+                EXPECT_EQ(+e->value[cut][0], -9.0f);
+                EXPECT_NE(+e->value[cut - 1][0], -9.0f);
+            }
+        }
+    }
+}
+
+TEST(ResultsPhysics, SpectrumOfAProcessedBurst)
+{
+    for (int method : {WaveMethodPUV, WaveMethodMLM, WaveMethodMLMST}) {
+        ResetAllState();
+        const sea::Burst burst = sea::MakeBurst(sea::ReferenceInstrument(method), UnimodalSea(8));
+        ASSERT_TRUE(sea::Process(burst).processed);
+        WavePar p{};
+        QMGetWavePar(&p);
+        auto r = std::make_unique<WaveSpectrum>();
+        QMGetWaveSpectrum(r.get());
+        const bool track = method == WaveMethodMLMST;
+        EXPECT_EQ(+r->spectrumKind, track ? 15 : 11);
+        // Energy of the spectrum in use equals the significant height.
+        double m0 = 0.0;
+        const int n = track ? r->nEnergy : r->nDir;
+        for (int i = 0; i < n; ++i)
+            m0 += (track ? r->astEnergy[i] : r->pressureEnergy[i]) * 0.01;
+        EXPECT_NEAR(4.0 * std::sqrt(m0), p.Hm0, 0.01 * p.Hm0);
+        // Directions near the peak point at the sea; the array methods stop
+        // at their aliasing limit.
+        EXPECT_NEAR(sea::AngleDifference(r->direction[8], burst.truth.meanDirection), 0.0, 5.0) << method;
+        for (int i = 0; i < r->nDir; ++i) {
+            const float f = 0.02f + 0.01f * static_cast<float>(i);
+            const bool beyond = method != WaveMethodPUV && f >= p.aliasCutoffFrequency - 1e-4f;
+            EXPECT_EQ(r->minusA1[i] == -9.0f, beyond) << method << " " << i;
+        }
+
+        ScaledEnergySpectra scaled{};
+        QMGetScaledEnergySpecAllType(&scaled);
+        float largest = 0.0f;
+        for (int i = 0; i < r->nDir; ++i)
+            largest = std::max(largest, +r->pressureEnergy[i]);
+        EXPECT_EQ(+scaled.scalePressure, static_cast<int32_t>(largest * 10000.0f));
+    }
+}
+
+TEST(ResultsPhysics, MeanCurrent)
+{
+    ResetAllState();
+    sea::SeaOptions opt = UnimodalSea(4);
+    opt.currentEast = 0.3;
+    opt.currentNorth = 0.2;
+    sea::Instrument in = sea::ReferenceInstrument(WaveMethodPUV);
+    in.directionalOffset = 10.0f;
+    const sea::Burst burst = sea::MakeBurst(in, opt);
+    ASSERT_TRUE(sea::Process(burst).processed);
+    MeanBurstCurrent c{};
+    c.kind = 0;
+    QMGetMeanBurstCurrent(&c);
+    EXPECT_NEAR(c.value[0], 0.3, 1e-3);
+    EXPECT_NEAR(c.value[1], 0.2, 1e-3);
+    EXPECT_NEAR(c.value[2], 0.0, 1e-3);
+    c.kind = 1;
+    QMGetMeanBurstCurrent(&c);
+    EXPECT_NEAR(c.value[0], burst.truth.currentSpeed, 1e-3);
+    EXPECT_NEAR(sea::AngleDifference(c.value[1], burst.truth.currentDirection + 10.0), 0.0, 0.5);
+    EXPECT_EQ(+c.value[2], 0.0f);
+}
+
+// Everything the program takes from the library for one burst, as bytes.
+struct BurstOutputs {
+    bool processed = false;
+    std::vector<std::vector<unsigned char>> records;
+    std::vector<std::string> names;
+
+    template <typename T>
+    void Add(const char* name, const T& record)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(&record);
+        records.emplace_back(p, p + sizeof record);
+        names.emplace_back(name);
+    }
+};
+
+BurstOutputs Collect(bool processed)
+{
+    BurstOutputs out;
+    out.processed = processed;
+    WavePar par{};
+    QMGetWavePar(&par);
+    out.Add("WavePar", par);
+    auto spectrum = std::make_unique<WaveSpectrum>();
+    QMGetWaveSpectrum(spectrum.get());
+    out.Add("WaveSpectrum", *spectrum);
+    WaveBandEst first{};
+    first.fLow = 0.05f;
+    first.fHigh = 0.15f;
+    QMGetBandEst(&first);
+    out.Add("first band", first);
+    WaveBandEst second{};
+    second.fLow = 0.15f;
+    second.fHigh = 0.3f;
+    QMGetBandEst(&second);
+    out.Add("second band", second);
+    ScaledEnergySpectra scaled{};
+    QMGetScaledEnergySpecAllType(&scaled);
+    out.Add("ScaledEnergySpectra", scaled);
+    ScaledEnergySpectrum one{};
+    QMGetScaledEnergySpec(&one);
+    out.Add("ScaledEnergySpectrum", one);
+    MeanBurstCurrent current{};
+    current.kind = 1;
+    QMGetMeanBurstCurrent(&current);
+    out.Add("MeanBurstCurrent", current);
+    if (processed) {
+        auto full = std::make_unique<FullDirSpectrum>();
+        QMGetFullWaveDirSpectrum(full.get());
+        out.Add("FullWaveDirSpectrum", *full);
+        QMGetFullDirSpectraWithEnergy(full.get());
+        out.Add("FullDirSpectraWithEnergy", *full);
+    }
+    return out;
+}
+
+TEST(ResultsPhysics, BurstsInSequenceGiveTheirResultsAlone)
+{
+    // Twenty bursts of every method, some not processable (11 % missing),
+    // some with a surface track that fails its check, some with a few
+    // missing samples, with changing directions and currents.
+    const int methods[] = {WaveMethodPUV, WaveMethodMLM, WaveMethodSUV, WaveMethodMLMST};
+    std::vector<sea::Burst> bursts;
+    for (int k = 0; k < 20; ++k) {
+        const int method = methods[k % 4];
+        sea::Instrument in = sea::ReferenceInstrument(method);
+        in.directionConvention = k % 3 == 0 ? 1 : 0;
+        in.heading = 13.0 * k;
+        sea::SeaOptions opt = UnimodalSea(static_cast<uint64_t>(100 + k), 20.0 + 17.0 * k);
+        opt.systems[0].hs = 0.8 + 0.1 * (k % 7);
+        opt.currentEast = 0.05 * (k % 5);
+        sea::Burst b = sea::MakeBurst(in, opt);
+        const int n = static_cast<int>(b.samples.size());
+        switch (k % 5) {
+        case 1: // not processable
+            for (int i = 0; i < n / 9; ++i)
+                b.samples[static_cast<size_t>(9 * i + 4)].valid = 0;
+            break;
+        case 3: // surface track lost at the start; a few samples missing
+            b.samples[0].astDistance = 0.0f;
+            b.samples[0].velocity[3] = 0.0f;
+            for (int i = 0; i < n / 40; ++i)
+                b.samples[static_cast<size_t>(40 * i + 7)].valid = 0;
+            break;
+        default:
+            break;
+        }
+        bursts.push_back(std::move(b));
+    }
+
+    std::vector<BurstOutputs> alone;
+    for (const sea::Burst& b : bursts) {
+        ResetAllState();
+        alone.push_back(Collect(sea::Process(b).processed));
+    }
+    ResetAllState();
+    int processed = 0;
+    for (size_t k = 0; k < bursts.size(); ++k) {
+        const BurstOutputs inSequence = Collect(sea::Process(bursts[k]).processed);
+        ASSERT_EQ(inSequence.processed, alone[k].processed) << k;
+        processed += inSequence.processed ? 1 : 0;
+        ASSERT_EQ(inSequence.records.size(), alone[k].records.size());
+        for (size_t r = 0; r < inSequence.records.size(); ++r)
+        {
+            const auto& a = inSequence.records[r];
+            const auto& b = alone[k].records[r];
+            size_t first = 0;
+            while (first < a.size() && a[first] == b[first])
+                ++first;
+            EXPECT_TRUE(a == b) << "burst " << k << ": " << inSequence.names[r] << " differs from byte " << first;
+        }
+    }
+    EXPECT_EQ(processed, 16);
 }
 
 } // namespace
