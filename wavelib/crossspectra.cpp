@@ -201,7 +201,10 @@ void BuildArrayModelMatrix(int i)
         pressure = kTransferFloor;
     s.pressureTransfer[i] = static_cast<float>(pressure);
 
-    // Response of every channel to a unit wave from every direction.
+    // Response of every channel to a unit wave from every direction; only the
+    // array estimators read it.
+    if (s.effectiveMethod != WaveMethodMLM && s.effectiveMethod != WaveMethodMLMST)
+        return;
     const int nd = s.directionCount;
     for (int dIdx = 0; dIdx < nd; ++dIdx) {
         const double theta = 2.0 * kPi * dIdx / nd;
