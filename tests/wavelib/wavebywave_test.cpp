@@ -1,5 +1,7 @@
 // Wave-by-wave analysis of the surface track: crossings, heights, periods,
 // the highest third and tenth, and the plausibility check.
+#include "sea/seadriver.h"
+#include "sea/seagen.h"
 #include "wavestate.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +320,109 @@ TEST_F(WaveByWaveCheck, OnlyForTheSurfaceTrackMethods)
     gState.H10 = kMissing;
     CheckWaveByWaveParameters();
     EXPECT_NE(gState.errorCode & WaveErrWaveByWave, 0);
+}
+
+// ---- through the exports: a surface track made of known waves
+
+struct WaveStats {
+    int crossings;
+    double hmean, tz, h3, t3, h10, t10, hmax, tmax;
+};
+
+// The statistics of a list of waves (sampled heights, periods in samples) as
+// the analysis must find them, at an AST rate in Hz.
+WaveStats ExpectedStats(const std::vector<KnownWave>& waves, double rate)
+{
+    std::vector<std::pair<double, double>> hp;
+    double hs = 0.0, ps = 0.0;
+    for (const KnownWave& w : waves) {
+        hp.emplace_back(SampledHeight(w), w.period / rate);
+        hs += hp.back().first;
+        ps += hp.back().second;
+    }
+    std::stable_sort(hp.begin(), hp.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    WaveStats st{};
+    st.crossings = static_cast<int>(waves.size()) + 1;
+    st.hmean = hs / waves.size();
+    st.tz = ps / waves.size();
+    auto top = [&](int count, double& h, double& t) {
+        h = t = 0.0;
+        for (int k = 0; k < count; ++k) {
+            h += hp[static_cast<size_t>(k)].first / count;
+            t += hp[static_cast<size_t>(k)].second / count;
+        }
+    };
+    top(st.crossings / 3, st.h3, st.t3);
+    top(st.crossings / 10, st.h10, st.t10);
+    st.hmax = hp[0].first;
+    st.tmax = hp[0].second;
+    return st;
+}
+
+TEST(WaveByWavePhysics, SurfaceTrackOfKnownWaves)
+{
+    for (int method : {WaveMethodSUV, WaveMethodMLMST}) {
+        ResetAllState();
+        // 2 Hz bursts of 2048 samples: an AST series of 4096 values at 4 Hz.
+        // Waves of 6 to 10 s, heights from 0.4 to 2.3 m, filling the series.
+        std::vector<KnownWave> waves;
+        int used = 12 + 4; // the partial waves at both ends
+        for (int k = 0; used + 40 <= 4096; ++k) {
+            const int period = 24 + 8 * (k % 3);
+            waves.push_back({0.4 + 0.03 * ((k * 37) % 64), period});
+            used += period;
+        }
+        if (used < 4096)
+            waves.push_back({1.0, 4096 - used});
+        ASSERT_EQ((4096 - used) % 4, 0);
+        const std::vector<float> track = TrackOf(waves);
+        ASSERT_EQ(track.size(), 4096u);
+
+        sea::SeaOptions opt;
+        opt.systems.push_back(sea::WaveSystem{1.0, 8.0, 30.0, 10.0, 3.3});
+        opt.surfaceOverride.assign(track.begin(), track.end());
+        const sea::Burst burst = sea::MakeBurst(sea::ReferenceInstrument(method), opt);
+        const sea::RunResult run = sea::Process(burst);
+        ASSERT_TRUE(run.processed);
+        ASSERT_TRUE(run.astValid);
+        WavePar p{};
+        QMGetWavePar(&p);
+        EXPECT_EQ(p.errorCode & (WaveErrWaveByWave | WaveErrNoSurfaceTrack), 0) << method;
+
+        const WaveStats st = ExpectedStats(waves, 4.0);
+        EXPECT_EQ(+p.zeroCrossings, st.crossings) << method;
+        EXPECT_NEAR(p.Hmean, st.hmean, 1e-3) << method;
+        EXPECT_NEAR(p.Tz, st.tz, 1e-3) << method;
+        EXPECT_NEAR(p.H3, st.h3, 1e-3) << method;
+        EXPECT_NEAR(p.T3, st.t3, 1e-3) << method;
+        EXPECT_NEAR(p.H10, st.h10, 1e-3) << method;
+        EXPECT_NEAR(p.T10, st.t10, 1e-3) << method;
+        EXPECT_NEAR(p.Hmax, st.hmax, 1e-3) << method;
+        EXPECT_NEAR(p.Tmax, st.tmax, 1e-3) << method;
+    }
+}
+
+TEST(WaveByWavePhysics, SyntheticSeaAgainstTheRealisedTrack)
+{
+    ResetAllState();
+    sea::SeaOptions opt;
+    opt.systems.push_back(sea::WaveSystem{1.5, 10.0, 60.0, 10.0, 3.3});
+    opt.seed = 17;
+    const sea::Burst burst = sea::MakeBurst(sea::ReferenceInstrument(WaveMethodSUV), opt);
+    ASSERT_TRUE(sea::Process(burst).processed);
+    WavePar p{};
+    QMGetWavePar(&p);
+    EXPECT_EQ(p.errorCode & WaveErrWaveByWave, 0);
+    // Crossings of the realised surface: the count may differ by the
+    // partial waves at the two ends.
+    EXPECT_NEAR(+p.zeroCrossings, burst.truth.trackUpCrossings, 2);
+    EXPECT_NEAR(p.Tz, burst.truth.trackTz, 0.05 * burst.truth.trackTz);
+    // Linear, narrow-banded sea: H1/3 close to Hm0, Hmax above it.
+    EXPECT_GT(p.H3 / burst.truth.trackHm0, 0.85);
+    EXPECT_LT(p.H3 / burst.truth.trackHm0, 1.05);
+    EXPECT_GT(p.Hmax, p.H10);
+    EXPECT_GT(p.H10, p.H3);
+    EXPECT_GT(p.H3, p.Hmean);
 }
 
 } // namespace
