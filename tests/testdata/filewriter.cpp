@@ -51,7 +51,8 @@ std::vector<std::uint8_t> FileWriter::Image(const Damage& damage) const
         ++index;
     }
     stray(index);
-    out.resize(out.size() - std::min(damage.cutTail, out.size()));
+    const std::size_t cut = std::min(damage.cutTail, out.size());
+    out.erase(out.end() - static_cast<std::ptrdiff_t>(cut), out.end());
     return out;
 }
 
