@@ -325,6 +325,15 @@ int32_t QMGetFullWaveDirSpectrum(FullDirSpectrum* spectrum)
     const int bins = DirectionBins();
     const float pi = static_cast<float>(kPi);
     const float t0 = s.directionConvention != 0 ? pi : 0.0f;
+    // exp(-i theta) and exp(-2 i theta) of every direction bin, the same for
+    // every frequency.
+    C turn1[kMaxDirections];
+    C turn2[kMaxDirections];
+    for (int j = 0; j < bins; ++j) {
+        const float theta = pi / 2.0f - 2.0f * pi * static_cast<float>(j) / static_cast<float>(bins);
+        turn1[j] = std::polar(1.0f, -theta);
+        turn2[j] = std::polar(1.0f, -2.0f * theta);
+    }
     for (int i = 0; i < nDir; ++i) {
         // Maximum-entropy distribution of the four Fourier coefficients.
         const C c1 = C(s.fourierA1[i], s.fourierB1[i]) * std::polar(1.0f, -t0);
@@ -338,11 +347,15 @@ int32_t QMGetFullWaveDirSpectrum(FullDirSpectrum* spectrum)
         const C num = 1.0f - phi1 * std::conj(c1) - phi2 * std::conj(c2);
         const bool missingRow = s.fourierA1[i] == kMissing;
         for (int j = 0; j < bins; ++j) {
-            const float theta = pi / 2.0f - 2.0f * pi * static_cast<float>(j) / static_cast<float>(bins);
-            const C den = 1.0f - phi1 * std::polar(1.0f, -theta) - phi2 * std::polar(1.0f, -2.0f * theta);
+            // den = 1 - phi1 turn1 - phi2 turn2, written out (finite operands).
+            const float denRe = 1.0f - (phi1.real() * turn1[j].real() - phi1.imag() * turn1[j].imag()) -
+                                (phi2.real() * turn2[j].real() - phi2.imag() * turn2[j].imag());
+            const float denIm = -(phi1.real() * turn1[j].imag() + phi1.imag() * turn1[j].real()) -
+                                (phi2.real() * turn2[j].imag() + phi2.imag() * turn2[j].real());
             // Density divided by 2 pi, times the bin width 2 pi / bins: the
             // share of direction bin j.
-            float v = num.real() / std::norm(den) / (2.0f * pi) * (2.0f * pi) / static_cast<float>(bins);
+            float v = num.real() / (denRe * denRe + denIm * denIm) / (2.0f * pi) * (2.0f * pi) /
+                      static_cast<float>(bins);
             if (!solvable || !std::isfinite(v))
                 v = std::nanf("");
             s.fullDirSpectrum[i][j] = v;
