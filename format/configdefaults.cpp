@@ -376,6 +376,23 @@ void CConfig::ComputeCounts()
         m_waveCounts[2] = ReceiveCountFromCm(256.0 * w);
     };
 
+    // The profiler's Z-cell, planned at 2 MHz, and the power level of ping 2.
+    auto zCell = [this]() {
+        const double z = m_zCellSize * 100.0;
+        const double frequency = m_frequency;
+        m_frequency = 2000000;
+        m_zCellCounts[0] = TransmitCountFromCm(z);
+        m_zCellCounts[1] = BlankingCountFromCm(m_zCellBlanking, z);
+        m_zCellCounts[2] = ReceiveCountFromCm(z);
+        m_zCellCounts[3] = 437;
+        m_zCellDistances[0] = z;
+        m_zCellDistances[1] = BlankingCmFromCounts(m_zCellCounts[0], m_zCellCounts[1]);
+        m_zCellDistances[2] = z;
+        m_zCellDistances[3] = PingCmFromCount(437);
+        m_frequency = frequency;
+        m_powerLevelPing2 = std::min(m_powerLevel + 1, 3);
+    };
+
     m_user58Bit15 = 0;
     m_distanceWord448 = 0;
     m_distanceWord450 = 0;
@@ -425,7 +442,7 @@ void CConfig::ComputeCounts()
             m_system5 = 512;
             m_continuousAveraging = m_averageInterval == m_measurementInterval ? 1 : 0;
             m_user20Bit3Clear = 1;
-            // Z-cell counts at 2 MHz (the HR branch clears the ping-2 power below).
+            zCell(); // the HR branch clears the ping-2 power level below
             m_compassUpdateRate = m_averageInterval;
             m_system5 = fw::ToInt16(m_burstMode ? 512 / CodeToCount(m_samplingRateCode) : 512);
             m_samplingValue = SamplingFromCount(m_system5);
@@ -477,22 +494,7 @@ void CConfig::ComputeCounts()
             m_system5 = 512;
             m_continuousAveraging = m_averageInterval == m_measurementInterval ? 1 : 0;
             m_user20Bit3Clear = 1;
-            {
-                // The Z-cell is planned at 2 MHz.
-                const double z = m_zCellSize * 100.0;
-                const double frequency = m_frequency;
-                m_frequency = 2000000;
-                m_zCellCounts[0] = TransmitCountFromCm(z);
-                m_zCellCounts[1] = BlankingCountFromCm(m_zCellBlanking, z);
-                m_zCellCounts[2] = ReceiveCountFromCm(z);
-                m_zCellCounts[3] = 437;
-                m_zCellDistances[0] = z;
-                m_zCellDistances[1] = BlankingCmFromCounts(m_zCellCounts[0], m_zCellCounts[1]);
-                m_zCellDistances[2] = z;
-                m_zCellDistances[3] = PingCmFromCount(437);
-                m_frequency = frequency;
-            }
-            m_powerLevelPing2 = std::min(m_powerLevel + 1, 3);
+            zCell();
             m_pings = pings(cell, m_pingDistance + (m_zCellEnabled ? 1000.0 : 0.0), beams);
             m_distanceTransmitCount = 1;
             m_distanceTransmitLength = TransmitCmFromCount(1);

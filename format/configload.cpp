@@ -447,5 +447,5 @@ void CConfig::StoreToFileHeader(CQmConf& conf)
     conf.SetWrapMode(m_wrapMode);
     conf.SetDeploymentTime(m_deploymentStart);
     conf.SetComments(m_comments);
-    conf.SetDeploymentDuration(fw::ToInt32(m_deploymentDuration));
+    conf.SetDeploymentDuration(fw::ToUInt16(m_deploymentDuration));
 }
