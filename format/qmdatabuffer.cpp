@@ -128,16 +128,18 @@ std::size_t CQmDataBuffer::AcceptedSize(const std::uint8_t* p, std::uint64_t ava
 
 CSystemTime CQmDataBuffer::RecordTime(const std::uint8_t* record, std::size_t size)
 {
-    // The clock at bytes 4-9, and the millisecond word at bytes 10-11 of the
-    // kinds that carry one; a record too short for it reads 0 there.
-    if (record == nullptr || size < kMinRecordSize)
+    if (record == nullptr)
         return CSystemTime();
-    const int id = record[QmRecord::kIdOffset];
-    std::uint16_t ms = 0;
-    if (HasMillisecondWord(id) && size >= QmRecord::kMillisecondsOffset + 2)
-        ms = static_cast<std::uint16_t>(record[QmRecord::kMillisecondsOffset] |
-                                        (record[QmRecord::kMillisecondsOffset + 1] << 8));
-    return CSystemTime(BcdClockToSystemTime(BcdClockView(record + QmRecord::kClockOffset, 6), ms));
+    return RecordTimeToSystemTime(fw::Bytes(record, size));
+}
+
+CSystemTime RecordTimeOrEmpty(fw::Bytes record) noexcept
+{
+    if (record.size() < QmRecord::kClockOffset + 6 ||
+        BcdClockToDateTime(record.subspan<QmRecord::kClockOffset, 6>()) == 0.0)
+        return CSystemTime();
+    const CSystemTime time = RecordTimeToSystemTime(record);
+    return time.GetSystemTime().wMilliseconds < 1000 ? time : CSystemTime();
 }
 
 const std::uint8_t* CQmDataBuffer::FindNextRecord()

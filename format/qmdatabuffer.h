@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "format/systemtime.h"
+#include "platform/le.h"
 
 // Byte stream over [start, start + length). Positions are offsets from
 // start. Character reads answer kEof at the end of the block.
@@ -118,9 +119,15 @@ public:
     // end of the block.
     static std::size_t AcceptedSize(const std::uint8_t* p, std::uint64_t available, std::uint8_t wanted) noexcept;
 
-    // The record's time stamp, never reading beyond its `size` bytes.
+    // The record's time stamp (RecordTimeToSystemTime), never reading beyond
+    // its `size` bytes.
     static CSystemTime RecordTime(const std::uint8_t* record, std::size_t size);
 
     int m_state = kStateFound;
     std::uint8_t m_wantedId = kAnyKnownId; // callers may set it between scans
 };
+
+// The record's time stamp for the readers that show or compare times: the
+// empty value when the clock is no calendar time or the millisecond word is
+// 1000 or more (RecordTimeToSystemTime takes the fields as they stand).
+CSystemTime RecordTimeOrEmpty(fw::Bytes record) noexcept;

@@ -46,6 +46,12 @@ public:
     // the user prompt) when it cannot be opened, its extension is no data
     // file's or it is empty.
     bool OpenDataFile(const std::string& path);
+    // Some callers pass further arguments; they are not used.
+    template <typename... Unused>
+    bool OpenDataFile(const std::string& path, Unused&&...)
+    {
+        return OpenDataFile(path);
+    }
 
     // The configuration scan over the first 51200 bytes; always true.
     bool ReadConfiguration();

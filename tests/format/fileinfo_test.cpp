@@ -298,3 +298,37 @@ TEST(FileInfoHelpers, TextOfAConfigurationRecord)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::uint8_t> NewFamilyHeader(int beams, int cells)
+{
+    return testdata::RecordBuilder(0xB0, 66)
+        .U16(4, 1000)
+        .Text(6, "VL3RX-1000", 12)
+        .U16(52, 600)
+        .U16(54, 60)
+        .U16(56, static_cast<std::uint16_t>(beams))
+        .U16(58, static_cast<std::uint16_t>(cells))
+        .U16(60, 500)
+        .U16(62, 1000)
+        .Build();
+}
+
+TEST(FileInfo, NewestFamilyHeaderInPlaceOfTheStructures)
+{
+    const auto header = NewFamilyHeader(4, 20);
+    CFileInfo info;
+    ASSERT_TRUE(info.ReadHeader(header.data(), header.size()));
+    EXPECT_EQ(info.m_mainData.m_structureId, 0x2B);
+    EXPECT_EQ(info.m_secondData.m_structureId, 0x2B);
+    EXPECT_EQ(info.m_mainData.m_interval, info.m_config.m_measurementInterval);
+    EXPECT_EQ(info.m_secondData.m_interval, info.m_config.m_waveInterval);
+
+    CFileInfo refused;
+    const auto tooMany = NewFamilyHeader(4, 60000);
+    EXPECT_FALSE(refused.ReadHeader(tooMany.data(), tooMany.size()));
+    EXPECT_FALSE(refused.ReadHeader(header.data(), 65));
+}
+
+} // namespace

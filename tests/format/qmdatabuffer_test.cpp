@@ -234,3 +234,22 @@ TEST(QmDataBuffer, WalksEveryRecordOfAWrittenFileBothWays)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecordTimeOrEmpty, InvalidClocksGiveTheEmptyValue)
+{
+    const auto good = RecordBuilder::Sized(0x2A, 3, 2).Time(MakeTime(2021, 3, 5, 12, 0, 1, 250)).Build();
+    EXPECT_EQ(RecordTimeOrEmpty(good), CSystemTime(MakeTime(2021, 3, 5, 12, 0, 1, 250)));
+    auto badMonth = good;
+    badMonth[9] = 0x13;
+    EXPECT_TRUE(RecordTimeOrEmpty(badMonth).IsNull());
+    EXPECT_FALSE(CQmDataBuffer::RecordTime(badMonth.data(), badMonth.size()).IsNull()); // as it stands
+    auto badMs = good;
+    badMs[10] = 0xE8; // 1000 ms
+    badMs[11] = 0x03;
+    EXPECT_TRUE(RecordTimeOrEmpty(badMs).IsNull());
+    EXPECT_TRUE(RecordTimeOrEmpty(fw::Bytes(good.data(), 8)).IsNull());
+}
+
+} // namespace

@@ -347,3 +347,39 @@ TEST_F(QmFileTest, HighResolutionAndScalingOptions)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QmFileNewestFamily, HeaderInPlaceOfTheStructures)
+{
+    testdata::TempDir dir;
+    fw::RecordingPrompt prompt;
+    fw::ScopedPrompt scoped{prompt};
+    testdata::FileWriter writer;
+    writer.Add(testdata::RecordBuilder(0xB0, 66)
+                   .U16(4, 1000)
+                   .Text(6, "VL3RX-1000", 12)
+                   .U16(52, 600)
+                   .U16(54, 60)
+                   .U16(56, 4)
+                   .U16(58, 20)
+                   .U16(60, 500)
+                   .U16(62, 1000));
+    const auto first = testdata::MakeTime(2022, 1, 2, 3, 4, 5, 600);
+    for (int i = 0; i < 5; ++i)
+        writer.Add(testdata::RecordBuilder::Sized(0x2B, 4, 20).Time(testdata::AddSeconds(first, 10 * i)));
+    writer.Write(dir / "vl.prf");
+
+    CQmFile qm;
+    ASSERT_TRUE(qm.OpenDataFile((dir / "vl.prf").string(), 0, "unused"));
+    EXPECT_TRUE(qm.GetConf().IsVl3rxFamily());
+    EXPECT_EQ(qm.GetKind(), kSorvantaProfiler);
+    EXPECT_TRUE(qm.IsHardwareFound() && qm.IsHeadFound() && qm.IsUserFound());
+    // Whole seconds: the first and last time come from the clock alone.
+    EXPECT_EQ(qm.GetFirstTime(), CSystemTime(testdata::MakeTime(2022, 1, 2, 3, 4, 5)).GetOleDate());
+    EXPECT_EQ(qm.GetLastTime(), CSystemTime(testdata::MakeTime(2022, 1, 2, 3, 4, 45)).GetOleDate());
+    EXPECT_EQ(qm.GetCells(), 20);
+    EXPECT_TRUE(prompt.entries.empty()) << testing::PrintToString(prompt.Texts());
+}
+
+} // namespace
