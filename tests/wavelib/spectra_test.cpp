@@ -354,6 +354,34 @@ TEST(ChannelSet, LayoutPerMethodAndBeams)
     }
 }
 
+TEST(ChannelSet, FiveBeamFamilyLayout)
+{
+    // Four slanted beams, the surface track in slot 4 and the pressure in 5.
+    ResetAllState();
+    gState.familyCode = 16;
+    gState.beamAngle = 25.0f;
+    gState.sampleCount = 512;
+    gState.samplingRate = 1.0f;
+    gState.cellDistance = 8.0f;
+    gState.meanPressure = 10.0f;
+    gState.effectiveMethod = WaveMethodMLMST;
+    gState.beamsIncluded = 31;
+    TransformAndFftChannelsAlt();
+    EXPECT_EQ(gState.channelCount, 6);
+    EXPECT_EQ(gState.arrayPointCount, 5);
+    EXPECT_EQ(gState.velocityChannelCount, 4);
+    const int kinds[6] = {3, 3, 3, 3, 1, 5};
+    for (int ch = 0; ch < 6; ++ch)
+        EXPECT_EQ(gState.channelKind[ch], kinds[ch]) << ch;
+    // Beam 1 leans towards +y (azimuth 90 degrees); the vertical is straight up.
+    EXPECT_NEAR(gState.channelDirX[0], 0.0, 1e-6);
+    EXPECT_NEAR(gState.channelDirY[0], std::sin(25.0 * kPi2 / 360.0), 1e-6);
+    EXPECT_NEAR(gState.channelDirZ[4], 1.0, 1e-6);
+    // Cells of this family sit one cell distance below the pressure level.
+    EXPECT_NEAR(gState.channelZ[0], 2.0, 1e-6);
+    EXPECT_EQ(gState.meanVelocity[0], 0.0f);
+}
+
 TEST(ChannelSet, BeamDirectionsAreRowsOfTheInverseBeamMatrix)
 {
     for (const auto& att : {std::pair{0.0, 0.0}, std::pair{2.0, -3.0}}) {
