@@ -84,13 +84,22 @@ void ProcessBurst()
 
 namespace {
 
-// Whether a loaded burst can be processed at all: enough samples, none missing
-// beyond the limit, a power-of-two length for the transform, a positive
-// sampling rate and a usable cell distance.
+// Whether a loaded burst can be processed at all: set-up done, no more samples
+// missing than the limit allows, a power-of-two length for the transform, a
+// positive sampling rate, a usable cell distance and a beam matrix that can be
+// inverted.
 bool BurstProcessable()
 {
     const WaveProcessingState& s = gState;
     if (!s.burstValid)
+        return false;
+    // Processing parameters must have been set: a method the library knows and
+    // grids with at least one frequency and one direction.
+    if (s.method < WaveMethodPUV || s.method > WaveMethodMLMST)
+        return false;
+    if (s.nDir < 1 || s.nDir > kMaxDirFreq || s.nEnergy < 1 || s.nEnergy > kMaxEnergyFreq)
+        return false;
+    if (s.directionCount < 1 || s.directionCount > kMaxDirections || !(s.frequencyStep > 0.0))
         return false;
     if (s.sampleCount < kMinBurstLength || s.sampleCount > kMaxSamples || !IsPowerOfTwo(s.sampleCount))
         return false;

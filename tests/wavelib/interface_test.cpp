@@ -501,6 +501,25 @@ TEST_F(WaveInterface, BurstsThatCannotBeTransformedAreNotProcessed)
     }
 }
 
+TEST_F(WaveInterface, BurstWithoutParametersIsNotProcessed)
+{
+    // A fresh library: configuration and header, but no processing parameters
+    // (no grids, no direction count).
+    const WaveInstrumentConfig config = Config();
+    QMSetInstrumentConfig(&config);
+    EXPECT_FALSE(LoadAndPreProcess(1024));
+    EXPECT_EQ(QMProcess(), 0);
+    WavePar r{};
+    QMGetWavePar(&r);
+    EXPECT_EQ(r.errorCode, WaveErrNotProcessed);
+
+    // An unknown method is not processed either.
+    WaveProcPar p = Par(7);
+    QMSetProcPar(&p);
+    EXPECT_FALSE(LoadAndPreProcess(1024));
+    EXPECT_EQ(QMProcess(), 0);
+}
+
 TEST_F(WaveInterface, NewHeaderHidesThePreviousResults)
 {
     const WaveInstrumentConfig config = Config();
