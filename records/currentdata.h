@@ -21,6 +21,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct CurrentCell {
     double velocity[4] = {};  // m/s per beam, or per axis in the record's coordinate system
@@ -76,6 +78,36 @@ public:
     // Beams of the set-up, bounded to the beam arrays.
     int BeamCount() const noexcept;
 
+    // --- export lines (currentlines.cpp) ---------------------------------
+    // Each returns a new text ending in "\n". `a` (0-based sample within
+    // its burst or run) and `b` (the count) lead the per-beam lines only
+    // when a >= 0 and b >= 1. Masked cells print -9.
+    std::string FormatVelocityLine(int component, int a, int b) const;
+    std::string FormatAmplitudeLine(int beam, int a, int b) const;
+    std::string FormatCorrelationLine(int beam, int a, int b) const;
+    // One row per cell: number, distance, velocities, amplitudes (and
+    // correlations), speed and direction.
+    std::string FormatProfileRow(int a, int b) const;
+    // The separator is a text or the string-table id of one.
+    std::string FormatCsvHeader(std::string_view separator) const;
+    std::string FormatCsvHeader(int separatorId) const;
+    std::string FormatCsvLine(std::string_view separator) const;
+    std::string FormatCsvLine(int separatorId) const;
+    // One "$PKZVC" sentence per cell, dated in the user's locale; nothing
+    // for a set-up beam count outside 1 to 4.
+    std::string FormatNmeaSentences() const;
+
+    struct SpeedDirection {
+        double speed = 0.0;     // m/s
+        double direction = 0.0; // degrees, 0 to 360
+    };
+    // From the first two ENU or XYZ components; -9 and -9 for a masked cell,
+    // 0 and 0 in BEAM coordinates.
+    SpeedDirection CellSpeedDirection(int cell) const noexcept;
+    // Number and distance (m) of a cell as the export lines show them.
+    int CellNumber(int cell) const noexcept;
+    double CellDistance(int cell) const noexcept;
+
     // --- decoded values ----------------------------------------------------
     CurrentSetup setup;
     fw::SYSTEMTIME time{};       // the caller's time, else the record's clock
@@ -115,6 +147,9 @@ public:
     std::int32_t decoded = 0;
 
 private:
+    enum class BeamQuantity { velocity, amplitude, correlation };
+    std::string FormatBeamLine(BeamQuantity quantity, int index, int a, int b) const;
+
     struct Decoder;
     static const Decoder* FindDecoder(int id) noexcept;
 
