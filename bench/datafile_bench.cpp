@@ -87,7 +87,7 @@ void BM_OpenDataFile(benchmark::State& state)
 {
     const std::string path = BenchFiles::Get().SparseFile(static_cast<std::uint64_t>(state.range(0)) << 20);
     for (auto _ : state) {
-        CQmFile file;
+        CQmFileBase file;
         const bool ok = file.OpenDataFile(path);
         benchmark::DoNotOptimize(ok);
         benchmark::DoNotOptimize(file.GetLastTime());

@@ -94,11 +94,11 @@ double RecordDate(const std::uint8_t* record)
 
 } // namespace
 
-CQmFile::CQmFile() = default;
+CQmFileBase::CQmFileBase() = default;
 
-CQmFile::~CQmFile() = default;
+CQmFileBase::~CQmFileBase() = default;
 
-int CQmFile::KindFromFileName(const std::string& path)
+int CQmFileBase::KindFromFileName(const std::string& path)
 {
     const std::string ext = LowerExtension(path);
     for (const auto& e : kExtensionKinds)
@@ -107,7 +107,7 @@ int CQmFile::KindFromFileName(const std::string& path)
     return -1;
 }
 
-void CQmFile::ClearFoundFlags() noexcept
+void CQmFileBase::ClearFoundFlags() noexcept
 {
     m_rawDumpNote = false;
     m_hardwareFound = false;
@@ -115,7 +115,7 @@ void CQmFile::ClearFoundFlags() noexcept
     m_userFound = false;
 }
 
-bool CQmFile::OpenDataFile(const std::string& path)
+bool CQmFileBase::OpenDataFile(const std::string& path)
 {
     try {
         fw::FileException openError(fw::FileException::none, path);
@@ -198,7 +198,7 @@ bool CQmFile::OpenDataFile(const std::string& path)
     }
 }
 
-void CQmFile::ComposeConfigurationNote()
+void CQmFileBase::ComposeConfigurationNote()
 {
     m_configurationNote.clear();
     if (m_hardwareFound && m_headFound && m_userFound)
@@ -217,7 +217,7 @@ void CQmFile::ComposeConfigurationNote()
     m_configurationNote = std::move(text);
 }
 
-bool CQmFile::ReadConfiguration()
+bool CQmFileBase::ReadConfiguration()
 {
     const std::size_t n = static_cast<std::size_t>(
         std::min<std::uint64_t>(m_status.m_size, kReadBufferSize));
@@ -275,7 +275,7 @@ bool CQmFile::ReadConfiguration()
     return true;
 }
 
-bool CQmFile::FindTimeRange()
+bool CQmFileBase::FindTimeRange()
 {
     const std::uint64_t length = m_status.m_size;
     const std::size_t window = static_cast<std::size_t>(std::min<std::uint64_t>(length, kReadBufferSize));
@@ -350,7 +350,7 @@ bool CQmFile::FindTimeRange()
     return true;
 }
 
-std::uint64_t CQmFile::TimeToOffset(double a, double b) const noexcept
+std::uint64_t CQmFileBase::TimeToOffset(double a, double b) const noexcept
 {
     const double span = m_lastTime - m_firstTime;
     if (!(span > 0.0))
@@ -419,7 +419,7 @@ bool SizeFromBeams(int id) { return id == 0x08 || id == 0x09 || id == 0x10 || id
 
 } // namespace
 
-bool CQmFile::IsValidRecordSize(const std::uint8_t* header, int& size)
+bool CQmFileBase::IsValidRecordSize(const std::uint8_t* header, int& size)
 {
     size = 0;
     if (header == nullptr)
@@ -497,7 +497,7 @@ bool CQmFile::IsValidRecordSize(const std::uint8_t* header, int& size)
     return false;
 }
 
-void CQmFile::OfferTruncatedCopy()
+void CQmFileBase::OfferTruncatedCopy()
 {
     if (m_firstDiscrepancyPos <= 0)
         return;

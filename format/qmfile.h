@@ -1,14 +1,12 @@
-// The instrument data file as an object: opening identifies the instrument
-// from the file name's extension and the configuration, finds the three
-// configuration structures, the data start and the first and last record
-// times, and checks record sizes against the configuration.
+// The reading side of an instrument data file: opening identifies the
+// instrument from the file name's extension and the configuration, finds the
+// three configuration structures, the data start and the first and last
+// record times, and checks record sizes against the configuration.
 //
-// The raw conversion into ASCII export files works on the same object: its
-// operations (ConvertToAscii and the line writers, the export file set, the
-// header file, the system-state log) are members of this class defined in
-// rawexport/, which also keeps the record decoders and the rest of its state
-// in the conversion slot below. This header declares only what the reading
-// side and the conversion share.
+// The raw conversion into ASCII export files extends this class as `CQmFile`
+// (rawexport/qmfile.h): its operations (ConvertToAscii and the line writers,
+// the export file set, the header file, the system-state log) are members of
+// the derived class, so the file layers keep one direction.
 #pragma once
 
 #include <array>
@@ -30,7 +28,7 @@ struct CFileStatus {
     std::string m_szFullName;
 };
 
-class CQmFile : public fw::File {
+class CQmFileBase : public fw::File {
 public:
     // The scans read at most this many bytes at a time.
     static constexpr std::size_t kReadBufferSize = 51200;
@@ -38,8 +36,8 @@ public:
     static constexpr int kMaxCells = 128;
     static constexpr int kMaxBeams = 5;
 
-    CQmFile();
-    virtual ~CQmFile();
+    CQmFileBase();
+    virtual ~CQmFileBase();
 
     // Opens `path` read-only, identifies it and leaves the file positioned
     // at its data start. False (the file closed, the reason shown through
@@ -138,9 +136,6 @@ protected:
     CQmConf m_conf;
     CConfig m_config;
 
-    // State of the raw conversion (record decoders, export files, counters
-    // and numbering), created and typed by the conversion itself.
-    std::shared_ptr<void> m_conversion;
     CAnalogInput* m_analogInput1 = nullptr; // not owned
     CAnalogInput* m_analogInput2 = nullptr;
 };

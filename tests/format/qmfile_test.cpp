@@ -52,7 +52,7 @@ TEST_P(QmFileKinds, OpensEveryKindWithItsTimesAndCounts)
     const auto file = testdata::MakeDataFile(spec);
     const std::string path = Write("run" + GetParam(), file);
 
-    CQmFile qm;
+    CQmFileBase qm;
     ASSERT_TRUE(qm.OpenDataFile(path)) << testing::PrintToString(prompt.Texts());
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
     EXPECT_EQ(qm.GetKind(), spec.kind);
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(AllExtensions, QmFileKinds, ::testing::ValuesIn(testdat
 
 TEST_F(QmFileTest, MissingEmptyAndUnknownFilesAreRefusedWithTheirMessages)
 {
-    CQmFile qm;
+    CQmFileBase qm;
     const std::string missing = (dir / "nothing.svt").string();
     EXPECT_FALSE(qm.OpenDataFile(missing));
     const std::string empty = WriteBytes("empty.prf", {});
@@ -88,15 +88,15 @@ TEST_F(QmFileTest, MissingEmptyAndUnknownFilesAreRefusedWithTheirMessages)
 
 TEST_F(QmFileTest, KindComesFromTheExtensionAlone)
 {
-    EXPECT_EQ(CQmFile::KindFromFileName("/data/site.svt/run.prf"), kSorvantaProfiler);
-    EXPECT_EQ(CQmFile::KindFromFileName("/x.wpr/file.dat"), -1);
-    EXPECT_EQ(CQmFile::KindFromFileName("/d/RUN.WPR"), kTavoProfiler);
-    EXPECT_EQ(CQmFile::KindFromFileName("/d/run.Sld"), kYwtInstrument);
-    EXPECT_EQ(CQmFile::KindFromFileName("/d/run.svt.bak"), -1);
-    EXPECT_EQ(CQmFile::KindFromFileName("/d/svt"), -1);
+    EXPECT_EQ(CQmFileBase::KindFromFileName("/data/site.svt/run.prf"), kSorvantaProfiler);
+    EXPECT_EQ(CQmFileBase::KindFromFileName("/x.wpr/file.dat"), -1);
+    EXPECT_EQ(CQmFileBase::KindFromFileName("/d/RUN.WPR"), kTavoProfiler);
+    EXPECT_EQ(CQmFileBase::KindFromFileName("/d/run.Sld"), kYwtInstrument);
+    EXPECT_EQ(CQmFileBase::KindFromFileName("/d/run.svt.bak"), -1);
+    EXPECT_EQ(CQmFileBase::KindFromFileName("/d/svt"), -1);
 
     const std::string path = Write("site.svt/run.prf", testdata::MakeDataFile(testdata::DataFileSpecFor(".prf")));
-    CQmFile qm;
+    CQmFileBase qm;
     ASSERT_TRUE(qm.OpenDataFile(path));
     EXPECT_EQ(qm.GetKind(), kSorvantaProfiler);
     EXPECT_TRUE(prompt.entries.empty());
@@ -105,7 +105,7 @@ TEST_F(QmFileTest, KindComesFromTheExtensionAlone)
 TEST_F(QmFileTest, ConfigurationOfARecorderDumpAtOffsetTen)
 {
     const auto file = testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr"), {DataDamage::ConfigAtOffset10});
-    CQmFile qm;
+    CQmFileBase qm;
     ASSERT_TRUE(qm.OpenDataFile(Write("dump.wpr", file)));
     EXPECT_TRUE(qm.HasRawDumpNote());
     EXPECT_TRUE(qm.IsHardwareFound() && qm.IsHeadFound() && qm.IsUserFound());
@@ -120,7 +120,7 @@ TEST_F(QmFileTest, MissingConfigurationIsNotedAndOpeningGoesOn)
     auto file = testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr"));
     // Spoil the head structure's checksum.
     file.bytes[48 + 222] ^= 0x01;
-    CQmFile qm;
+    CQmFileBase qm;
     ASSERT_TRUE(qm.OpenDataFile(Write("nohead.wpr", file)));
     EXPECT_TRUE(qm.IsHardwareFound());
     EXPECT_FALSE(qm.IsHeadFound());
@@ -135,7 +135,7 @@ TEST_F(QmFileTest, ProcessedFileTakesItsKindFromTheSerial)
     spec.hardwareSerial = "RSN00001"; // a profiler's data, processed
     spec.headSerial = "RSN00001";
     spec.kind = kSorvantaProfiler;
-    CQmFile qm;
+    CQmFileBase qm;
     ASSERT_TRUE(qm.OpenDataFile(Write("run.wpb", testdata::MakeDataFile(spec))));
     EXPECT_EQ(qm.GetKind(), kSorvantaProfiler);
     EXPECT_TRUE(prompt.entries.empty());
@@ -144,7 +144,7 @@ TEST_F(QmFileTest, ProcessedFileTakesItsKindFromTheSerial)
 TEST_F(QmFileTest, KindMismatchWarnsAndOpens)
 {
     const auto file = testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr"));
-    CQmFile qm;
+    CQmFileBase qm;
     ASSERT_TRUE(qm.OpenDataFile(Write("sub/run.prf", file)));
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"run.prf\r\rInvalid file type."});
     EXPECT_EQ(qm.GetKind(), kSorvantaProfiler);
@@ -155,7 +155,7 @@ TEST_F(QmFileTest, FileWithoutTimeStampedRecordsKeepsZeroTimes)
 {
     for (const std::string ext : {".prf", ".pnx", ".svt"}) {
         const auto file = testdata::MakeDataFile(testdata::DataFileSpecFor(ext), {DataDamage::NoTimeStampedRecord});
-        CQmFile qm;
+        CQmFileBase qm;
         ASSERT_TRUE(qm.OpenDataFile(Write("none" + ext, file))) << ext;
         EXPECT_EQ(qm.GetFirstTime(), 0.0) << ext;
         EXPECT_EQ(qm.GetLastTime(), 0.0) << ext;
@@ -168,7 +168,7 @@ TEST_F(QmFileTest, DamagedFilesOpenWithTheTimesOfTheirIntactRecords)
     for (const std::string& ext : testdata::DataFileExtensions()) {
         for (DataDamage damage : {DataDamage::BadChecksums, DataDamage::CutTail, DataDamage::StrayA5}) {
             const auto file = testdata::MakeDataFile(testdata::DataFileSpecFor(ext), {damage});
-            CQmFile qm;
+            CQmFileBase qm;
             ASSERT_TRUE(qm.OpenDataFile(Write("damaged" + ext, file))) << ext << static_cast<int>(damage);
             EXPECT_EQ(qm.GetFirstTime(), file.timeStampedRecords ? OleDate(file.firstTime) : 0.0)
                 << ext << static_cast<int>(damage);
@@ -189,7 +189,7 @@ TEST_F(QmFileTest, HostileTailsAndCountsStayInBounds)
     file.bytes[file.bytes.size() - 59] = 0x00;
     file.bytes.push_back(0xA5);
     file.bytes.push_back(0x0F);
-    CQmFile qm;
+    CQmFileBase qm;
     EXPECT_TRUE(qm.OpenDataFile(Write("hostile.wpr", file)));
 
     // Only the configuration and a stray A5 0F with a valid-looking clock
@@ -197,7 +197,7 @@ TEST_F(QmFileTest, HostileTailsAndCountsStayInBounds)
     auto bytes = testdata::ConfigurationBytes(testdata::DataFileSpecFor(".prf"));
     for (std::uint8_t b : {0xA5, 0x0F, 0x40, 0x00, 0x07, 0x09, 0x05, 0x14, 0x21, 0x03})
         bytes.push_back(b);
-    CQmFile qm2;
+    CQmFileBase qm2;
     ASSERT_TRUE(qm2.OpenDataFile(WriteBytes("clock.prf", bytes)));
     EXPECT_EQ(qm2.GetFirstTime(), 0.0);
 }
@@ -206,7 +206,7 @@ TEST_F(QmFileTest, ShortHeadSerialOfTheYwtInstrumentIsRefused)
 {
     auto file = testdata::MakeDataFile(testdata::DataFileSpecFor(".ywt"));
     file.bytes[48 + 222] ^= 0x01; // no head configuration: no head serial
-    CQmFile qm;
+    CQmFileBase qm;
     const std::string path = Write("nohead.ywt", file);
     EXPECT_FALSE(qm.OpenDataFile(path));
     ASSERT_FALSE(prompt.Texts().empty());
@@ -216,7 +216,7 @@ TEST_F(QmFileTest, ShortHeadSerialOfTheYwtInstrumentIsRefused)
 TEST_F(QmFileTest, TimeToOffsetIsProportionalAndBounded)
 {
     const auto file = testdata::MakeDataFile(testdata::DataFileSpecFor(".prf"));
-    CQmFile qm;
+    CQmFileBase qm;
     ASSERT_TRUE(qm.OpenDataFile(Write("run.prf", file)));
     const double first = qm.GetFirstTime(), last = qm.GetLastTime();
     const std::uint64_t length = file.bytes.size();
@@ -228,7 +228,7 @@ TEST_F(QmFileTest, TimeToOffsetIsProportionalAndBounded)
 
 TEST_F(QmFileTest, ResultRecordSizesFollowTheBins)
 {
-    CQmFile qm;
+    CQmFileBase qm;
     qm.SetResultBins(3);
     int size = 0;
     const std::uint8_t ok[4] = {0xA5, 0x62, 25, 0};
@@ -265,7 +265,7 @@ TEST_F(QmFileTest, RecordSizesWithoutAUserConfiguration)
         {0xFD, 24, false, 2, 7},
         {0x0F, 9, true, 2, 7},
     };
-    CQmFile qm;
+    CQmFileBase qm;
     for (const Case& c : cases) {
         const std::uint8_t header[4] = {0xA5, c.id, static_cast<std::uint8_t>(c.words),
                                         static_cast<std::uint8_t>(c.words >> 8)};
@@ -279,7 +279,7 @@ TEST_F(QmFileTest, RecordSizesWithoutAUserConfiguration)
 TEST_F(QmFileTest, SizesAgainstTheUserConfiguration)
 {
     const auto spec = testdata::DataFileSpecFor(".prf");
-    CQmFile qm;
+    CQmFileBase qm;
     ASSERT_TRUE(qm.OpenDataFile(Write("run.prf", testdata::MakeDataFile(spec))));
     const int expected = GetRecordSize(0x21, 3, static_cast<unsigned>(spec.cells));
     int size = 0;
@@ -295,7 +295,7 @@ TEST_F(QmFileTest, TruncatedCopyOnYesAndNoneOnNo)
     const auto file = testdata::MakeDataFile(testdata::DataFileSpecFor(".prf"));
     const std::string path = Write("run.prf", file);
     {
-        CQmFile qm;
+        CQmFileBase qm;
         ASSERT_TRUE(qm.OpenDataFile(path));
         qm.OfferTruncatedCopy(); // no discrepancy: nothing asked
         EXPECT_TRUE(prompt.entries.empty());
@@ -308,7 +308,7 @@ TEST_F(QmFileTest, TruncatedCopyOnYesAndNoneOnNo)
         EXPECT_FALSE(std::filesystem::exists(dir / "run_trunc.prf"));
     }
     {
-        CQmFile qm;
+        CQmFileBase qm;
         ASSERT_TRUE(qm.OpenDataFile(path));
         qm.SetFirstDiscrepancyPosition(1000);
         prompt.answer = true;
@@ -323,7 +323,7 @@ TEST_F(QmFileTest, TruncatedCopyOnYesAndNoneOnNo)
         std::filesystem::remove(dir / "run_trunc.prf");
         std::filesystem::create_directory(dir / "run_trunc.prf");
         prompt.entries.clear();
-        CQmFile qm;
+        CQmFileBase qm;
         ASSERT_TRUE(qm.OpenDataFile(path));
         qm.SetFirstDiscrepancyPosition(1000);
         qm.OfferTruncatedCopy();
@@ -340,7 +340,7 @@ TEST_F(QmFileTest, HighResolutionAndScalingOptions)
         conf.Set(QmConfField::kFirmwareOptionWord, FirmwareOption::kHr);
         conf.SetFlag(QmConfField::kVelocityScaling, 1);
     };
-    CQmFile qm;
+    CQmFileBase qm;
     ASSERT_TRUE(qm.OpenDataFile(Write("hr.prf", testdata::MakeDataFile(spec))));
     EXPECT_EQ(qm.GetConfig().m_isHr, 1);
     EXPECT_EQ(qm.GetVelocityScale(), 0.0001);
@@ -370,7 +370,7 @@ TEST(QmFileNewestFamily, HeaderInPlaceOfTheStructures)
         writer.Add(testdata::RecordBuilder::Sized(0x2B, 4, 20).Time(testdata::AddSeconds(first, 10 * i)));
     writer.Write(dir / "vl.prf");
 
-    CQmFile qm;
+    CQmFileBase qm;
     ASSERT_TRUE(qm.OpenDataFile((dir / "vl.prf").string(), 0, "unused"));
     EXPECT_TRUE(qm.GetConf().IsVl3rxFamily());
     EXPECT_EQ(qm.GetKind(), kSorvantaProfiler);

@@ -71,7 +71,7 @@ int KalvoFuzzDataFile(const std::uint8_t* data, std::size_t size)
         const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
         std::fclose(f);
         if (written) {
-            CQmFile file;
+            CQmFileBase file;
             if (file.OpenDataFile(path)) {
                 int recordSize = 0;
                 for (std::size_t i = 0; i + 4 <= size && i < 4096; ++i)
