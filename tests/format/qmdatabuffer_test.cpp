@@ -1,5 +1,6 @@
 #include "format/qmdatabuffer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -224,7 +225,8 @@ TEST(QmDataBuffer, WalksEveryRecordOfAWrittenFileBothWays)
             forward.push_back(r);
         std::vector<const std::uint8_t*> backward;
         for (auto* r = buf.FindLastRecord(CQmDataBuffer::kAnyKnownId); r; r = buf.FindPreviousRecord())
-            backward.insert(backward.begin(), r);
+            backward.push_back(r);
+        std::reverse(backward.begin(), backward.end());
         EXPECT_EQ(forward, backward) << ext;
         // The scanner measures 0x10 and 0x51 by their bytes 2-3, so the
         // velocimeter samples are not all seen; every other record is.
@@ -241,13 +243,11 @@ TEST(RecordTimeOrEmpty, InvalidClocksGiveTheEmptyValue)
 {
     const auto good = RecordBuilder::Sized(0x2A, 3, 2).Time(MakeTime(2021, 3, 5, 12, 0, 1, 250)).Build();
     EXPECT_EQ(RecordTimeOrEmpty(good), CSystemTime(MakeTime(2021, 3, 5, 12, 0, 1, 250)));
-    auto badMonth = good;
-    badMonth[9] = 0x13;
+    const BcdClock month13 = {0x00, 0x01, 0x05, 0x12, 0x21, 0x13};
+    const auto badMonth = RecordBuilder::Sized(0x2A, 3, 2).ClockAt(4, month13).Build();
     EXPECT_TRUE(RecordTimeOrEmpty(badMonth).IsNull());
     EXPECT_FALSE(CQmDataBuffer::RecordTime(badMonth.data(), badMonth.size()).IsNull()); // as it stands
-    auto badMs = good;
-    badMs[10] = 0xE8; // 1000 ms
-    badMs[11] = 0x03;
+    const auto badMs = RecordBuilder::Sized(0x2A, 3, 2).Time(MakeTime(2021, 3, 5, 12, 0, 1)).U16(10, 1000).Build();
     EXPECT_TRUE(RecordTimeOrEmpty(badMs).IsNull());
     EXPECT_TRUE(RecordTimeOrEmpty(fw::Bytes(good.data(), 8)).IsNull());
 }

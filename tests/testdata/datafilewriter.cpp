@@ -95,17 +95,17 @@ RecordBuilder BuildRecord(std::uint8_t id, const DataFileSpec& spec, const fw::S
 
 std::vector<std::uint8_t> TextConfigRecord(const std::string& text)
 {
-    std::vector<std::uint8_t> rec(11 + text.size() + 1, 0);
-    rec[0] = QmRecord::kSync;
-    rec[1] = 0xA0;
-    const auto words = static_cast<std::uint16_t>(rec.size() / 2);
-    rec[2] = static_cast<std::uint8_t>(words);
-    rec[3] = static_cast<std::uint8_t>(words >> 8);
+    // Sync byte, id, size word, text length at byte 4 (with its terminator),
+    // the text kind at byte 10 and the text from byte 11.
+    const std::size_t total = 11 + text.size() + 1;
+    const auto words = static_cast<std::uint16_t>(total / 2);
     const auto length = static_cast<std::uint16_t>(text.size() + 1);
-    rec[4] = static_cast<std::uint8_t>(length);
-    rec[5] = static_cast<std::uint8_t>(length >> 8);
-    rec[10] = 0x10;
-    std::copy(text.begin(), text.end(), rec.begin() + 11);
+    const std::uint8_t header[11] = {QmRecord::kSync, 0xA0, static_cast<std::uint8_t>(words),
+                                     static_cast<std::uint8_t>(words >> 8), static_cast<std::uint8_t>(length),
+                                     static_cast<std::uint8_t>(length >> 8), 0, 0, 0, 0, 0x10};
+    std::vector<std::uint8_t> rec(std::begin(header), std::end(header));
+    rec.insert(rec.end(), text.begin(), text.end());
+    rec.push_back(0);
     return rec;
 }
 
