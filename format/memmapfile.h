@@ -1,5 +1,8 @@
 // Read-only memory mapping of a whole data file. The data documents and the
 // processing run scan files of hundreds of megabytes in place through it.
+// Another program cutting the file short while it is mapped makes a read of
+// the lost pages fault (the system does not forbid it); readers therefore
+// hold a mapping only for the one scan they make.
 #pragma once
 
 #include <cstddef>
