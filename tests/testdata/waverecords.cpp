@@ -196,7 +196,8 @@ std::vector<std::uint8_t> SpectrumResultRecord(const fw::SYSTEMTIME& time, const
     const auto fit = [&](std::size_t offset, const std::vector<std::uint8_t>& bytes) {
         const std::size_t room = static_cast<std::size_t>(size) > offset ? static_cast<std::size_t>(size) - offset : 0;
         const std::size_t n = std::min(room, bytes.size());
-        r.Put(offset, fw::Bytes(bytes.data(), n));
+        if (n > 0)
+            r.Put(offset, fw::Bytes(bytes.data(), n));
     };
     fit(10, parameters);
     fit(106, spectrum);
