@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/mmap.h"
+
 class CMemMapFile {
 public:
     CMemMapFile();
@@ -31,19 +33,15 @@ public:
     int Unlock();
     void Close();
 
-    bool IsOpen() const noexcept { return m_view != nullptr; }
+    bool IsOpen() const noexcept { return m_map.IsOpen(); }
     bool IsLocked() const noexcept { return m_locked; }
-    std::uint64_t GetViewSize() const noexcept { return m_viewSize; }
+    std::uint64_t GetViewSize() const noexcept { return m_map.Size(); }
     const std::string& GetName() const noexcept { return m_name; }
     bool IsReadOnly() const noexcept { return m_readOnly; }
 
 private:
-    int m_fd = -1;
+    fw::MappedFile m_map;
     bool m_readOnly = true;
-    void* m_mapBase = nullptr;      // page-aligned start of the mapping
-    std::size_t m_mapLength = 0;    // bytes mapped from m_mapBase
-    const std::uint8_t* m_view = nullptr; // the requested offset inside the mapping
-    std::string m_name;             // always empty; kept for the record
+    std::string m_name; // always empty; kept for the record
     bool m_locked = false;
-    std::uint64_t m_viewSize = 0;
 };

@@ -21,10 +21,12 @@ public:
     MappedFile(MappedFile&& other) noexcept;
     MappedFile& operator=(MappedFile&& other) noexcept;
 
-    // Maps the whole file. An empty file opens with no bytes. False on
-    // failure, with GetError()/GetCause() telling why; the object is closed
-    // then.
-    bool Open(const std::string& path);
+    // Maps `length` bytes from `offset` (0: up to the end of the file); a
+    // length past the end is cut to it. An empty file opens with no bytes. An
+    // offset at or past the end of a non-empty file fails with EINVAL. False
+    // on failure, with GetError()/GetCause() telling why; the object is
+    // closed then.
+    bool Open(const std::string& path, std::uint64_t offset = 0, std::uint64_t length = 0);
     void Close() noexcept;
 
     bool IsOpen() const noexcept { return open_; }
@@ -39,7 +41,9 @@ public:
 private:
     void Fail(int err, FileException::Cause cause) noexcept;
 
-    const std::uint8_t* data_ = nullptr;
+    void* base_ = nullptr;         // page-aligned start of the mapping
+    std::size_t mapLength_ = 0;    // bytes mapped from base_
+    const std::uint8_t* data_ = nullptr; // the requested offset inside the mapping
     std::size_t size_ = 0;
     bool open_ = false;
     std::string path_;
