@@ -38,9 +38,18 @@ bool IsSlowMode(std::int32_t mode) noexcept
     return mode == 1 || mode == 3;
 }
 
+// Mean sines and cosines smaller than this are rounding noise of the sums
+// (the angles come in hundredths of a degree): 350 and 10 degrees average
+// to north, not to 359.99999999.
+constexpr double kMeanNoise = 1e-12;
+
 // atan2 in degrees; 0 for a mean of no direction.
 double MeanAngle(double sine, double cosine) noexcept
 {
+    if (std::fabs(sine) < kMeanNoise)
+        sine = 0.0;
+    if (std::fabs(cosine) < kMeanNoise)
+        cosine = 0.0;
     if (sine == 0.0 && cosine == 0.0)
         return 0.0;
     return std::atan2(sine, cosine) * kDegreesPerRadian;
