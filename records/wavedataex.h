@@ -9,6 +9,7 @@
 #include "wavelib/tidemathix64.h"
 
 #include <cstdint>
+#include <string>
 
 // The embedded record of a processed burst: a record with an output file of
 // its own and no values.
@@ -45,6 +46,39 @@ public:
     // --- wave-library driver -----------------------------------------------
     // (set-up, burst processing, re-derived spectra and the export lines;
     // defined in wavedataex.cpp)
+
+    // Copies the parameters, hands the instrument configuration and the
+    // parameters to the library (which adjusts them in place) and builds
+    // both frequency axes. Runs before every burst or re-derivation: the
+    // library holds one configuration for the whole process.
+    void SetupProcessing(const WaveProcPar& par);
+    // Runs the library on the burst when it is complete and valid; true when
+    // the burst produced results (kept in the members).
+    bool ProcessBurst(bool withFullDirSpectrum);
+    // Both full directional spectra from the stored spectra: kind 0 the
+    // pressure-based, 1 the velocity-based, any other the AST energy.
+    void ComputeDirectionalSpectra(std::int32_t kind);
+    void SetFourierCoefficients();
+    // One ".wap" line into the record's own output file, flushed; the byte
+    // count, or 0 (nothing written) before any burst time or when the file
+    // is not open.
+    std::int32_t WriteOutput() override;
+
+    // The text operations append to `text` and return it. Numbers print in
+    // the "C" locale; missing values print as -9 like any other value.
+    std::string& WriteProcessingHeader(std::string& text, bool withTitle) const;
+    std::string& FormatWaveParameters(std::string& text) const;
+    std::string& FormatDirectionHeader(std::string& text) const;
+    std::string& FormatSpectrumHeader(std::string& text, const char* format, bool astAxisAllowed) const;
+    std::string& FormatSpectrumRow(std::string& text) const;
+    std::string& FormatDirectionRow(std::string& text) const;
+    std::string& FormatDirSpectrumRow(std::string& text) const;
+    std::string& FormatCoefficientRow(std::string& text) const;
+    std::string& FormatAstSample(std::string& text, std::int32_t burst) const;
+
+    // The axis the spectrum header and row use: the AST axis when allowed,
+    // the spectrum basis is 2 or 3 and the method 2 or 4.
+    bool UsesAstAxis(bool astAxisAllowed) const noexcept;
 
     // --- processing parameters, buffers and results ------------------------
     WaveProcPar procPar{};
