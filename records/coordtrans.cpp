@@ -208,20 +208,21 @@ bool CCoordTrans::SetAttitude(double heading, double pitch, double roll)
 
 bool CCoordTrans::Transform(std::span<const double> input, std::span<double> output)
 {
-    try {
-        const std::size_t n = m_.Rows();
-        if (input.size() < m_.Cols() || output.size() < n)
-            throw math::matrix_error(math::kIndexOutOfRange);
-        in_.Resize(m_.Cols(), 1);
-        for (std::size_t i = 0; i < m_.Cols(); ++i)
-            in_.At(i, 0) = input[i];
-        out_ = m_;
-        out_ *= in_;
-        for (std::size_t i = 0; i < n; ++i)
-            output[i] = out_.At(i, 0);
-    } catch (const math::matrix_error& e) {
-        errorText_ = e.what();
+    // Once per cell and record: no temporaries.
+    const std::size_t rows = m_.Rows();
+    const std::size_t cols = m_.Cols();
+    if (input.size() < cols || output.size() < rows) {
+        errorText_ = math::kIndexOutOfRange;
         return false;
     }
+    double result[8] = {};
+    for (std::size_t r = 0; r < rows && r < std::size(result); ++r) {
+        double sum = 0.0;
+        for (std::size_t k = 0; k < cols; ++k)
+            sum += m_.At(r, k) * input[k];
+        result[r] = sum;
+    }
+    for (std::size_t r = 0; r < rows && r < std::size(result); ++r)
+        output[r] = result[r];
     return true;
 }
