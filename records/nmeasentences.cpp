@@ -131,11 +131,12 @@ std::size_t VelocityOffset(int id) noexcept
 void AppendCurrentSentences(std::string& out, fw::Bytes rec, const CConfig& config, const NmeaFileValues& file)
 {
     const int id = rec[QmRecord::kIdOffset];
+    // The arrays hold every beam of the file; a sentence shows at most four.
     const int beams = std::min(file.beams, kMaxSentenceBeams);
     const int cells = file.cells;
     if (beams <= 0 || cells <= 0)
         return;
-    const auto n = static_cast<std::size_t>(beams) * static_cast<std::size_t>(cells);
+    const auto n = static_cast<std::size_t>(file.beams) * static_cast<std::size_t>(cells);
     // An amplitude record (0x29) carries no velocities: only its amplitudes,
     // from the same place.
     const bool amplitudesOnly = id == 0x29;
