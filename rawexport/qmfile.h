@@ -545,6 +545,12 @@ protected:
     // One record that passed the size and checksum tests, by its structure
     // id. True when the window has been passed (end of the record loop).
     bool DispatchRecord(ConversionState& state, std::uint8_t id, fw::MutableBytes record);
+    // Rules of the record loop: sync search, size and checksum policy,
+    // counts and progress.
+    void RunRecordLoop(ConversionState& state);
+    // After an inertial record cut by the end of the file: the data and ENU
+    // data files lose the lines of its velocity record.
+    void CutBackVelocityFiles(const ConversionState& state);
     // Writes `text` into `file` when it is open.
     static void Put(CStdioFileExt& file, std::string_view text);
     // Pushes every open export file's buffered text to disk; a failure
