@@ -26,6 +26,7 @@ public:
     using CQmFile::m_correlationFiles;
     using CQmFile::m_csvFile;
     using CQmFile::m_csvSeparator;
+    using CQmFile::m_currentData;
     using CQmFile::m_dataFile;
     using CQmFile::m_dataWritten;
     using CQmFile::m_distanceMinusOffsetEnd;
