@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 
@@ -249,6 +250,15 @@ float SeriesValue(fw::Bytes rec, std::size_t offset, double level)
     return w == 0xFFFF ? kMissing : static_cast<float>(w * 0.001 + level);
 }
 
+// The library's records are packed: their float arrays may lie at any
+// address, so values go in through byte copies at the array's byte offset.
+template <typename Record>
+void StoreFloat(Record& record, std::size_t arrayOffset, std::size_t index, float value) noexcept
+{
+    std::memcpy(reinterpret_cast<unsigned char*>(&record) + arrayOffset + index * sizeof(float), &value,
+                sizeof(float));
+}
+
 // Fixed bytes each result kind reads (the end of its last fixed field).
 struct ResultLayout {
     std::uint8_t id;
@@ -384,9 +394,11 @@ bool CWaveDataEx::DecodeEnergy(fw::Bytes rec)
     if (n > capacity || !Holds(rec, 42 + 2 * n))
         return false;
     const double scale = fw::U32(rec, 38) * 0.0001 / 65535.0;
-    float* target = kind == 0 ? spectrum.pressureEnergy : kind == 1 ? spectrum.velocityEnergy : spectrum.astEnergy;
+    const std::size_t target = kind == 0   ? offsetof(WaveSpectrum, pressureEnergy)
+                               : kind == 1 ? offsetof(WaveSpectrum, velocityEnergy)
+                                           : offsetof(WaveSpectrum, astEnergy);
     for (std::size_t i = 0; i < n; ++i)
-        target[i] = Scaled(rec, 42 + 2 * i, scale);
+        StoreFloat(spectrum, target, i, Scaled(rec, 42 + 2 * i, scale));
     if (kind == 0 || kind == 1) {
         spectrum.nDir = static_cast<std::int32_t>(n);
         spectrum.spectrumKind = static_cast<std::uint8_t>(spectrum.spectrumKind | (kind == 0 ? 0x01 : 0x02));
@@ -403,10 +415,11 @@ bool CWaveDataEx::DecodeFourier(fw::Bytes rec)
     const std::size_t n = fw::U16(rec, 12);
     if (n > kMaxDirectionalBins || !Holds(rec, 30 + 8 * n))
         return false;
-    float* const arrays[4] = {spectrum.minusB1, spectrum.minusA1, spectrum.minusA2, spectrum.b2};
+    constexpr std::size_t arrays[4] = {offsetof(WaveSpectrum, minusB1), offsetof(WaveSpectrum, minusA1),
+                                       offsetof(WaveSpectrum, minusA2), offsetof(WaveSpectrum, b2)};
     for (std::size_t a = 0; a < 4; ++a)
         for (std::size_t i = 0; i < n; ++i)
-            arrays[a][i] = Coefficient(rec, 30 + 2 * (a * n + i));
+            StoreFloat(spectrum, arrays[a], i, Coefficient(rec, 30 + 2 * (a * n + i)));
     return true;
 }
 
@@ -430,9 +443,10 @@ bool CWaveDataEx::DecodeSeries(fw::Bytes rec)
         return false;
     WavePreProcessData& target = id == 0x66 ? preProcessSuv : preProcess;
     for (std::size_t i = 0; i < astValues; ++i)
-        target.astOut[i] = SeriesValue(rec, astStart + 2 * i, level);
+        StoreFloat(target, offsetof(WavePreProcessData, astOut), i, SeriesValue(rec, astStart + 2 * i, level));
     const std::size_t pressureStart = astStart + 2 * astValues;
     for (std::size_t i = 0; i < pressureValues; ++i)
-        target.pressureOut[i] = SeriesValue(rec, pressureStart + 2 * i, level);
+        StoreFloat(target, offsetof(WavePreProcessData, pressureOut), i,
+                   SeriesValue(rec, pressureStart + 2 * i, level));
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -18,6 +19,22 @@ using testdata::WaveParameterValues;
 fw::Bytes B(const std::vector<std::uint8_t>& v)
 {
     return fw::Bytes(v.data(), v.size());
+}
+
+// Fields of the packed library records are read by value.
+template <typename T>
+T V(T value)
+{
+    return value;
+}
+
+// Element i of a float array at byte offset `offset` of a packed record.
+template <typename Record>
+float FloatAt(const Record& record, std::size_t offset, std::size_t i)
+{
+    float v;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(&record) + offset + i * sizeof(float), sizeof v);
+    return v;
 }
 
 const fw::SYSTEMTIME kBurst = testdata::MakeTime(2023, 4, 17, 11, 0, 0);
@@ -59,8 +76,8 @@ TEST_F(WaveResultsTest, WaveParameterRecordFieldByField)
     wave->spectrum.spectrumKind = 7;
     ASSERT_TRUE(wave->DecodeProcessed(B(testdata::WaveParameterRecord(v))));
     const WavePar& p = wave->wavePar;
-    EXPECT_EQ(p.spectrumType, 1);
-    EXPECT_EQ(wave->procPar.method, 4);
+    EXPECT_EQ(V(p.spectrumType), 1);
+    EXPECT_EQ(V(wave->procPar.method), 4);
     EXPECT_FLOAT_EQ(p.Hm0, 1.234f);
     EXPECT_FLOAT_EQ(p.H3, 1.1f);
     EXPECT_FLOAT_EQ(p.H10, 1.5f);
@@ -73,12 +90,12 @@ TEST_F(WaveResultsTest, WaveParameterRecordFieldByField)
     EXPECT_FLOAT_EQ(p.Mdir, 260.0f);
     EXPECT_FLOAT_EQ(p.UI, static_cast<float>(40000 / 65535.0));
     EXPECT_FLOAT_EQ(p.meanPressure, 12.345f);
-    EXPECT_EQ(p.noDetects, 3);
-    EXPECT_EQ(p.badDetects, 2);
-    EXPECT_EQ(wave->meanCurrent.kind, 1);
+    EXPECT_EQ(V(p.noDetects), 3);
+    EXPECT_EQ(V(p.badDetects), 2);
+    EXPECT_EQ(V(wave->meanCurrent.kind), 1);
     EXPECT_FLOAT_EQ(wave->meanCurrent.value[0], 0.25f);
     EXPECT_FLOAT_EQ(wave->meanCurrent.value[1], 90.0f);
-    EXPECT_EQ(p.errorCode, 0x80);
+    EXPECT_EQ(V(p.errorCode), 0x80);
     EXPECT_FLOAT_EQ(p.meanAstDistance, 11.5f);
     EXPECT_FLOAT_EQ(p.meanAstDistanceIce, -9.0f);
     EXPECT_FLOAT_EQ(p.aliasCutoffFrequency, 0.45f);
@@ -86,8 +103,8 @@ TEST_F(WaveResultsTest, WaveParameterRecordFieldByField)
     EXPECT_FLOAT_EQ(p.T10, 9.0f);
     EXPECT_FLOAT_EQ(p.Tmax, 10.0f);
     EXPECT_FLOAT_EQ(p.Hmean, 0.7f);
-    EXPECT_EQ(p.zeroCrossings, 120);
-    EXPECT_EQ(wave->spectrum.spectrumKind, 0);
+    EXPECT_EQ(V(p.zeroCrossings), 120);
+    EXPECT_EQ(V(wave->spectrum.spectrumKind), 0);
     EXPECT_TRUE(wave->HasResults());
     EXPECT_EQ(wave->burstTime, v.time);
     EXPECT_EQ(wave->headerTime, v.time);
@@ -102,11 +119,11 @@ TEST_F(WaveResultsTest, WaveParameterSentinelsDecodeToMissing)
     v.meanAst = 0xFFFFFFFF;
     v.noDetects = 0xFFFF; // a count is kept as counted
     ASSERT_TRUE(wave->DecodeProcessed(B(testdata::WaveParameterRecord(v))));
-    EXPECT_EQ(wave->wavePar.Hm0, -9.0f);
-    EXPECT_EQ(wave->wavePar.UI, -9.0f);
-    EXPECT_EQ(wave->wavePar.meanPressure, -9.0f);
-    EXPECT_EQ(wave->wavePar.meanAstDistance, -9.0f);
-    EXPECT_EQ(wave->wavePar.noDetects, 65535);
+    EXPECT_EQ(V(wave->wavePar.Hm0), -9.0f);
+    EXPECT_EQ(V(wave->wavePar.UI), -9.0f);
+    EXPECT_EQ(V(wave->wavePar.meanPressure), -9.0f);
+    EXPECT_EQ(V(wave->wavePar.meanAstDistance), -9.0f);
+    EXPECT_EQ(V(wave->wavePar.noDetects), 65535);
     EXPECT_FLOAT_EQ(wave->wavePar.H3, 1.1f);
 }
 
@@ -116,7 +133,7 @@ TEST_F(WaveResultsTest, BandRecordFillsBothBandsAlike)
     v.status = static_cast<std::int32_t>(0xFFFFFFE0u);
     ASSERT_TRUE(wave->DecodeProcessed(B(testdata::WaveBandRecord(v))));
     for (const WaveBandEst& b : wave->bandEst) {
-        EXPECT_EQ(b.spectrumType, 2);
+        EXPECT_EQ(V(b.spectrumType), 2);
         EXPECT_FLOAT_EQ(b.fLow, 0.05f);
         EXPECT_FLOAT_EQ(b.fHigh, 0.33f);
         EXPECT_FLOAT_EQ(b.Hm0, 0.98f);
@@ -125,8 +142,8 @@ TEST_F(WaveResultsTest, BandRecordFillsBothBandsAlike)
         EXPECT_FLOAT_EQ(b.DirTp, 90.0f);
         EXPECT_FLOAT_EQ(b.Mdir, 95.0f);
         EXPECT_FLOAT_EQ(b.SprTp, 25.0f);
-        EXPECT_EQ(b.status, -32);
-        EXPECT_EQ(b.meanSpread, 0.0f);
+        EXPECT_EQ(V(b.status), -32);
+        EXPECT_EQ(V(b.meanSpread), 0.0f);
     }
     EXPECT_EQ(std::memcmp(&wave->bandEst[0], &wave->bandEst[1], sizeof(WaveBandEst)), 0);
     EXPECT_TRUE(wave->HasResults());
@@ -140,23 +157,24 @@ TEST_F(WaveResultsTest, EnergySpectraByBasis)
     const struct {
         std::uint8_t basis;
         std::uint8_t typeBit;
-        float* target;
+        std::size_t target;
         bool directional;
-    } cases[] = {{0, 0x01, wave->spectrum.pressureEnergy, true},
-                 {1, 0x02, wave->spectrum.velocityEnergy, true},
-                 {3, 0x04, wave->spectrum.astEnergy, false}};
+    } cases[] = {{0, 0x01, offsetof(WaveSpectrum, pressureEnergy), true},
+                 {1, 0x02, offsetof(WaveSpectrum, velocityEnergy), true},
+                 {3, 0x04, offsetof(WaveSpectrum, astEnergy), false}};
     std::uint8_t type = 0;
     for (const auto& c : cases) {
         ASSERT_TRUE(wave->DecodeProcessed(
             B(testdata::EnergySpectrumRecord(kBurst, c.basis, 20, 490, 10, scale, values))));
         type = static_cast<std::uint8_t>(type | c.typeBit);
-        EXPECT_EQ(wave->spectrum.spectrumKind, type);
-        EXPECT_FLOAT_EQ(c.target[0], 0.0f);
-        EXPECT_FLOAT_EQ(c.target[1], static_cast<float>(65534 * perCount));
-        EXPECT_FLOAT_EQ(c.target[2], static_cast<float>(32768 * perCount));
-        EXPECT_EQ(c.target[3], -9.0f);
-        EXPECT_FLOAT_EQ(c.target[4], static_cast<float>(100 * perCount));
-        EXPECT_EQ(c.directional ? wave->spectrum.nDir : wave->spectrum.nEnergy, 5);
+        const WaveSpectrum& sp = wave->spectrum;
+        EXPECT_EQ(V(sp.spectrumKind), type);
+        EXPECT_FLOAT_EQ(FloatAt(sp, c.target, 0), 0.0f);
+        EXPECT_FLOAT_EQ(FloatAt(sp, c.target, 1), static_cast<float>(65534 * perCount));
+        EXPECT_FLOAT_EQ(FloatAt(sp, c.target, 2), static_cast<float>(32768 * perCount));
+        EXPECT_EQ(FloatAt(sp, c.target, 3), -9.0f);
+        EXPECT_FLOAT_EQ(FloatAt(sp, c.target, 4), static_cast<float>(100 * perCount));
+        EXPECT_EQ(c.directional ? V(sp.nDir) : V(sp.nEnergy), 5);
     }
 }
 
@@ -166,12 +184,12 @@ TEST_F(WaveResultsTest, FourierArraysInTheSpectrumsOrder)
         std::vector<std::int16_t>{32767, -32767, 0}, std::vector<std::int16_t>{16384, -32768, 1},
         std::vector<std::int16_t>{-1, 2, 3}, std::vector<std::int16_t>{4, 5, -32768}};
     ASSERT_TRUE(wave->DecodeProcessed(B(testdata::FourierRecord(kBurst, 4, 20, 40, 10, c))));
-    const float* arrays[4] = {wave->spectrum.minusB1, wave->spectrum.minusA1, wave->spectrum.minusA2,
-                              wave->spectrum.b2};
+    const std::size_t arrays[4] = {offsetof(WaveSpectrum, minusB1), offsetof(WaveSpectrum, minusA1),
+                                   offsetof(WaveSpectrum, minusA2), offsetof(WaveSpectrum, b2)};
     for (std::size_t a = 0; a < 4; ++a)
         for (std::size_t i = 0; i < 3; ++i) {
             const float expected = c[a][i] == -32768 ? -9.0f : static_cast<float>(c[a][i] / 32767.0);
-            EXPECT_FLOAT_EQ(arrays[a][i], expected) << a << " " << i;
+            EXPECT_FLOAT_EQ(FloatAt(wave->spectrum, arrays[a], i), expected) << a << " " << i;
         }
 }
 
@@ -181,28 +199,28 @@ TEST_F(WaveResultsTest, StoredSeries)
     std::vector<std::uint16_t> ast{1000, 2000, 0xFFFF, 4000, 5000, 6000};
     // 0x65: two track values per sample, above the reference level (x 0.01 m).
     ASSERT_TRUE(wave->DecodeProcessed(B(testdata::SeriesRecord(0x65, kBurst, n, 250, ast))));
-    EXPECT_FLOAT_EQ(wave->preProcess.astOut[0], 3.5f);
-    EXPECT_FLOAT_EQ(wave->preProcess.astOut[1], 4.5f);
-    EXPECT_EQ(wave->preProcess.astOut[2], -9.0f);
-    EXPECT_FLOAT_EQ(wave->preProcess.astOut[5], 8.5f);
-    EXPECT_EQ(wave->preProcess.astOut[6], 0.0f);
+    EXPECT_FLOAT_EQ(FloatAt(wave->preProcess, offsetof(WavePreProcessData, astOut), 0), 3.5f);
+    EXPECT_FLOAT_EQ(FloatAt(wave->preProcess, offsetof(WavePreProcessData, astOut), 1), 4.5f);
+    EXPECT_EQ((FloatAt(wave->preProcess, offsetof(WavePreProcessData, astOut), 2)), -9.0f);
+    EXPECT_FLOAT_EQ(FloatAt(wave->preProcess, offsetof(WavePreProcessData, astOut), 5), 8.5f);
+    EXPECT_EQ((FloatAt(wave->preProcess, offsetof(WavePreProcessData, astOut), 6)), 0.0f);
 
     // 0x67: the track, then the pressures.
     std::vector<std::uint16_t> both = ast;
     both.insert(both.end(), {100, 0xFFFF, 300});
     ASSERT_TRUE(wave->DecodeProcessed(B(testdata::SeriesRecord(0x67, kBurst, n, 100, both))));
-    EXPECT_FLOAT_EQ(wave->preProcess.astOut[0], 2.0f);
-    EXPECT_FLOAT_EQ(wave->preProcess.pressureOut[0], 1.1f);
-    EXPECT_EQ(wave->preProcess.pressureOut[1], -9.0f);
-    EXPECT_FLOAT_EQ(wave->preProcess.pressureOut[2], 1.3f);
+    EXPECT_FLOAT_EQ(FloatAt(wave->preProcess, offsetof(WavePreProcessData, astOut), 0), 2.0f);
+    EXPECT_FLOAT_EQ(FloatAt(wave->preProcess, offsetof(WavePreProcessData, pressureOut), 0), 1.1f);
+    EXPECT_EQ((FloatAt(wave->preProcess, offsetof(WavePreProcessData, pressureOut), 1)), -9.0f);
+    EXPECT_FLOAT_EQ(FloatAt(wave->preProcess, offsetof(WavePreProcessData, pressureOut), 2), 1.3f);
 
     // 0x66: the SUV track follows the plain track and the pressures.
     std::vector<std::uint16_t> suv(6 * n / 2 * 2, 0);
     suv.resize(3 * n, 0);
     suv.insert(suv.end(), {7000, 7100, 7200, 7300, 7400, 7500});
     ASSERT_TRUE(wave->DecodeProcessed(B(testdata::SeriesRecord(0x66, kBurst, n, 0, suv))));
-    EXPECT_FLOAT_EQ(wave->preProcessSuv.astOut[0], 7.0f);
-    EXPECT_FLOAT_EQ(wave->preProcessSuv.astOut[5], 7.5f);
+    EXPECT_FLOAT_EQ(FloatAt(wave->preProcessSuv, offsetof(WavePreProcessData, astOut), 0), 7.0f);
+    EXPECT_FLOAT_EQ(FloatAt(wave->preProcessSuv, offsetof(WavePreProcessData, astOut), 5), 7.5f);
     EXPECT_TRUE(wave->HasResults());
 }
 
@@ -228,7 +246,7 @@ TEST_F(WaveResultsTest, SpectrumResultRecordCopiesWhatItHolds)
     // Too short for the parameters.
     wave->wavePar.Hm0 = 5.0f;
     EXPECT_FALSE(wave->DecodeProcessed(B(testdata::SpectrumResultRecord(kBurst, par, spec, 100))));
-    EXPECT_EQ(wave->wavePar.Hm0, 5.0f);
+    EXPECT_EQ(V(wave->wavePar.Hm0), 5.0f);
 }
 
 TEST_F(WaveResultsTest, CountsThatDoNotFitAreRefused)
@@ -281,7 +299,7 @@ TEST_F(WaveResultsTest, DamagedResultRecordChangesNothing)
     rec[12] ^= 0x01;
     EXPECT_FALSE(wave->DecodeProcessed(B(rec)));
     EXPECT_FALSE(wave->HasResults());
-    EXPECT_EQ(wave->wavePar.Hm0, 0.0f);
+    EXPECT_EQ(V(wave->wavePar.Hm0), 0.0f);
     for (std::size_t n = 0; n < rec.size(); ++n) {
         const std::vector<std::uint8_t> cut(rec.begin(), rec.begin() + static_cast<std::ptrdiff_t>(n));
         EXPECT_FALSE(wave->DecodeProcessed(B(cut))) << n;
