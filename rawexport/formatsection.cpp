@@ -223,6 +223,33 @@ ColumnList WaveDataList(bool timed, bool ast, bool suv, int kind)
     return list;
 }
 
+// The stage line of a stage record.
+ColumnList StageList()
+{
+    ColumnList list(true);
+    list.Cols({"Blanking (m)", "Pitch (degrees)", "Roll (degrees)", "Pressure (dbar)", "Stage (m)", "Quality (counts)",
+               "Stage (P) (m)", "Quality (P) (counts)", "Sound speed (m/s)", "Spare 1", "Spare 2", "Spare 3",
+               "Spare 4", "Spare 5", "Amplitude Cell 1 (counts)", "Amplitude Cell 2 (counts)"})
+        .Marks()
+        .Unnumbered("Amplitude Cell n (counts)");
+    return list;
+}
+
+// The stage line inside a wave burst: burst and sample numbers first.
+ColumnList NumberedStageList()
+{
+    ColumnList list;
+    list.Cols({"Burst counter", "Ensemble counter", "Pressure (dbar)", "AST Distance1 (Beam4) (m)",
+               "AST Distance2 (Beam4) (m)", "AST Quality (Beam4) (counts)", "Unused", "Velocity (Beam1) (m/s)",
+               "Velocity (Beam2) (m/s)", "Velocity (Beam3) (m/s)", "Amplitude (Beam1) (counts)",
+               "Amplitude (Beam2) (counts)", "Amplitude (Beam3) (counts)", "Amplitude Cell 1 (counts)",
+               "Amplitude Cell 2 (counts)"})
+        .Marks()
+        .Unnumbered("Amplitude Cell n (counts)")
+        .EndWithBreak();
+    return list;
+}
+
 } // namespace
 
 void CQmFile::WriteDataFileFormats(CStdioFileExt& header, const std::string& baseName, std::int32_t selection) const
@@ -345,9 +372,10 @@ std::string CQmFile::FormatDataFileFormats(const std::string& baseName, std::int
             block("sen", list);
         }
         if (m_probeCheckWritten != 0) {
+            // The Quintaro's probe check has four beams.
             ColumnList list;
             list.Padded("Sample").Cols({"Distance (mm)", "Amplitude Beam 1 (counts)", "Amplitude Beam 2 (counts)",
-                                        "Amplitude Beam 3 (counts)"});
+                                        "Amplitude Beam 3 (counts)", "Amplitude Beam 4 (counts)"});
             block("pck", list);
         }
         break;
@@ -462,16 +490,12 @@ std::string CQmFile::FormatDataFileFormats(const std::string& baseName, std::int
         if (m_waveDataWritten != 0)
             block("wad", WaveDataList(m_includeVelocityTime != 0, c.m_hasAst != 0, c.m_suvCollection != 0, kind));
         if (m_stageWritten != 0) {
-            ColumnList list;
-            list.Cols({"Burst counter", "Unused", "Pressure (dbar)", "AST Distance1 (Beam4) (m)",
-                       "AST Distance2 (Beam4) (m)", "AST Quality (Beam4) (counts)", "Unused", "Velocity (Beam1) (m/s)",
-                       "Velocity (Beam2) (m/s)", "Velocity (Beam3) (m/s)", "Amplitude (Beam1) (counts)",
-                       "Amplitude (Beam2) (counts)", "Amplitude (Beam3) (counts)", "Amplitude Cell 1 (counts)",
-                       "Amplitude Cell 2 (counts)"})
-                .Marks()
-                .Unnumbered("Amplitude Cell n (counts)")
-                .EndWithBreak();
-            block("stg", list);
+            // Inside the TAVO's wave bursts the stage lines carry burst and
+            // sample numbers; the other profilers write the plain stage line.
+            if (kind == kTavoProfiler)
+                block("stg", NumberedStageList());
+            else
+                block("stg", StageList());
         }
         break;
     }
@@ -499,20 +523,12 @@ std::string CQmFile::FormatDataFileFormats(const std::string& baseName, std::int
                             "Spare 3"});
             block("sen", list);
         }
-        if (m_stageWritten != 0) {
-            ColumnList list(true);
-            list.Cols({"Blanking (m)", "Pitch (degrees)", "Roll (degrees)", "Pressure (dbar)", "Stage (m)",
-                       "Quality (counts)", "Stage (P) (m)", "Quality (P) (counts)", "Sound speed (m/s)", "Spare 1",
-                       "Spare 2", "Spare 3", "Spare 4", "Spare 5", "Amplitude Cell 1 (counts)",
-                       "Amplitude Cell 2 (counts)"})
-                .Marks()
-                .Unnumbered("Amplitude Cell n (counts)");
-            block("stg", list);
-        }
+        if (m_stageWritten != 0)
+            block("stg", StageList());
         if (m_rangeWritten != 0) {
             ColumnList list(true);
+            // The range lines hold no number of beams.
             list.T6()
-                .Padded("Number of beams")
                 .Cols({"Blanking (m)", "Noise amplitude beam 1 (counts)", "Noise amplitude beam 2 (counts)",
                        "Noise amplitude beam 3 (counts)", "Noise amplitude beam 4 (counts)",
                        "Amplitude Cell 1 (counts)", "Amplitude Cell 2 (counts)"})
@@ -559,7 +575,9 @@ std::string CQmFile::FormatDataFileFormats(const std::string& baseName, std::int
         if (m_dataWritten != 0)
             block("dat", pointList(b, ct, ms5));
         if (m_diagnosticsWritten != 0)
-            block("dia", pointList(false, false, false));
+            // The diagnostics lines have no burst, CT or magnetometer columns,
+            // but carry the sonde's columns as the velocity lines do.
+            block("dia", pointList(false, false, ms5));
         break;
     }
     }
