@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <span>
 #include <vector>
 
@@ -43,6 +44,14 @@ public:
     using CQmFile::m_probeEstimate;
     using CQmFile::m_rangeFiles;
     using CQmFile::m_sampleWrap;
+    using CQmFile::m_sampleNumber;
+    using CQmFile::m_burstNumber;
+    using CQmFile::m_endBeamValues;
+    using CQmFile::m_firstConverted;
+    using CQmFile::m_lastConverted;
+    using CQmFile::m_firstConvertedSt;
+    using CQmFile::m_lastConvertedSt;
+    using CQmFile::m_keptProfile;
     using CQmFile::m_sensorFile;
     using CQmFile::m_skipTimeOrderCheck;
     using CQmFile::m_startBeamValues;
@@ -70,6 +79,16 @@ public:
         testdata::SetStructureChecksum(user);
         if (!m_conf.SetUserConfig(user))
             throw std::logic_error("user configuration refused");
+    }
+    // Changes a 16-bit word of the head configuration, keeping its checksum.
+    void SetHeadWord(std::size_t offset, std::uint16_t value)
+    {
+        std::vector<std::uint8_t> head(m_conf.GetHeadBytes().begin(), m_conf.GetHeadBytes().end());
+        head[offset] = static_cast<std::uint8_t>(value & 0xFF);
+        head[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+        testdata::SetStructureChecksum(head);
+        if (!m_conf.SetHeadConfig(head))
+            throw std::logic_error("head configuration refused");
     }
     std::uint16_t GetUserWord(std::size_t offset) const
     {
