@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 // ------------------------------------------------------------ library table
@@ -134,6 +135,18 @@ void CopyFloats(void* to, const void* from, int count)
         std::memcpy(to, from, static_cast<std::size_t>(count) * sizeof(float));
 }
 
+// The records live byte-packed inside this object, at any address; the
+// library is handed a naturally aligned copy and what it writes is copied
+// back, so that no library access is ever misaligned.
+template <typename Record, typename Call>
+auto WithAligned(Record& record, Call&& call)
+{
+    const auto copy = std::make_unique<Record>(record);
+    const auto result = call(copy.get());
+    record = *copy;
+    return result;
+}
+
 std::int32_t Bounded(std::int32_t count, int capacity) noexcept
 {
     return std::clamp(count, 0, capacity);
@@ -148,7 +161,7 @@ void CWaveDataEx::SetupProcessing(const WaveProcPar& par)
     const WaveLibraryCalls& lib = WaveLibraryCalls::Current();
     procPar = par;
 
-    WaveInstrumentConfig config{};
+    alignas(8) WaveInstrumentConfig config{};
     config.pingCount = settings.pingCount;
     config.rateCode = settings.samplingRateCode;
     config.samplesPerBurst = settings.samplesPerBurst;
@@ -162,7 +175,7 @@ void CWaveDataEx::SetupProcessing(const WaveProcPar& par)
     lib.SetInstrumentConfig(&config);
 
     // The library writes the adjusted parameters back.
-    lib.SetProcPar(&procPar);
+    WithAligned(procPar, lib.SetProcPar);
 
     const float start = procPar.startFrequency;
     const float end = procPar.endFrequency;
@@ -185,7 +198,7 @@ bool CWaveDataEx::ProcessBurst(bool withFullDirSpectrum)
     samplesPassed = 0;
 
     const int count = SampleCount();
-    WaveHeader header{};
+    alignas(8) WaveHeader header{};
     header.sampleCount = static_cast<std::uint16_t>(count);
     header.cellPositionRaw = static_cast<std::int16_t>(cellPositionWord);
     header.batteryVoltage = settings::ToFloat(batteryVoltage);
@@ -213,7 +226,7 @@ bool CWaveDataEx::ProcessBurst(bool withFullDirSpectrum)
     if (settings.suvDataCollection != 0) {
         for (int i = 0; i < count; ++i) {
             const WaveBurstSample& s = samples[static_cast<std::size_t>(i)];
-            WaveSampleSUV rec{};
+            alignas(8) WaveSampleSUV rec{};
             rec.valid = s.valid;
             rec.sampleHeading = settings::ToFloat(s.heading);
             rec.sampleRoll = settings::ToFloat(s.roll);
@@ -233,11 +246,11 @@ bool CWaveDataEx::ProcessBurst(bool withFullDirSpectrum)
         preProcessSuv.astValid = 0;
         preProcessSuv.keepAstRaw = 0;
         preProcessSuv.done = 0;
-        lib.PreProcessSUV(samplesPassed, &preProcessSuv);
+        WithAligned(preProcessSuv, [&](WavePreProcessData* d) { return lib.PreProcessSUV(samplesPassed, d); });
     } else {
         for (int i = 0; i < count; ++i) {
             const WaveBurstSample& s = samples[static_cast<std::size_t>(i)];
-            WaveSample rec{};
+            alignas(8) WaveSample rec{};
             rec.valid = s.valid;
             rec.pressure = settings::ToFloat(s.pressure);
             rec.astDistance = settings::ToFloat(s.astDistance1);
@@ -254,23 +267,23 @@ bool CWaveDataEx::ProcessBurst(bool withFullDirSpectrum)
         preProcess.astValid = 0;
         preProcess.keepAstRaw = 0;
         preProcess.done = 0;
-        lib.PreProcess(samplesPassed, &preProcess);
+        WithAligned(preProcess, [&](WavePreProcessData* d) { return lib.PreProcess(samplesPassed, d); });
     }
 
     hasResults = 0;
     if (lib.Process() == 0)
         return false;
-    lib.GetWavePar(&wavePar);
+    WithAligned(wavePar, lib.GetWavePar);
     meanCurrent.kind = 1;
-    lib.GetMeanBurstCurrent(&meanCurrent);
-    lib.GetWaveSpectrum(&spectrum);
+    WithAligned(meanCurrent, lib.GetMeanBurstCurrent);
+    WithAligned(spectrum, lib.GetWaveSpectrum);
     if (withFullDirSpectrum)
-        lib.GetFullWaveDirSpectrum(&fullDirSpectrum);
+        WithAligned(fullDirSpectrum, lib.GetFullWaveDirSpectrum);
     // The band limits are whatever the band estimates hold (a decoded band
     // record, else 0).
-    lib.GetBandEst(&bandEst[0]);
-    lib.GetBandEst(&bandEst[1]);
-    lib.GetScaledEnergySpecAllType(&scaledSpectra);
+    WithAligned(bandEst[0], lib.GetBandEst);
+    WithAligned(bandEst[1], lib.GetBandEst);
+    WithAligned(scaledSpectra, lib.GetScaledEnergySpecAllType);
     ++burstCounter;
     hasResults = 1;
     return true;
@@ -279,7 +292,7 @@ bool CWaveDataEx::ProcessBurst(bool withFullDirSpectrum)
 void CWaveDataEx::ComputeDirectionalSpectra(std::int32_t kind)
 {
     const WaveLibraryCalls& lib = WaveLibraryCalls::Current();
-    WaveSpectraUsed used{};
+    alignas(8) WaveSpectraUsed used{};
     used.kind = static_cast<std::uint32_t>(kind);
     // Counts from a decoded record are bounded to the spectra's arrays.
     used.nDir = Bounded(spectrum.nDir, kMaxDirectionalBins);
@@ -291,14 +304,14 @@ void CWaveDataEx::ComputeDirectionalSpectra(std::int32_t kind)
     else
         CopyFloats(used.values, spectrum.astEnergy, used.nEnergy);
     lib.SetSpectraUsed(&used);
-    lib.SetFourierCoefficientSpectra(&spectrum);
-    lib.GetFullWaveDirSpectrum(&fullDirSpectrum);
-    lib.GetFullDirSpectraWithEnergy(&fullDirSpectrumEnergy);
+    WithAligned(spectrum, lib.SetFourierCoefficientSpectra);
+    WithAligned(fullDirSpectrum, lib.GetFullWaveDirSpectrum);
+    WithAligned(fullDirSpectrumEnergy, lib.GetFullDirSpectraWithEnergy);
 }
 
 void CWaveDataEx::SetFourierCoefficients()
 {
-    WaveLibraryCalls::Current().SetFourierCoefficientSpectra(&spectrum);
+    WithAligned(spectrum, WaveLibraryCalls::Current().SetFourierCoefficientSpectra);
 }
 
 // ------------------------------------------------------------ the record's own file

@@ -402,7 +402,7 @@ TEST_F(WaveDriver, PlainBurstInTheLibrarysCallingOrder)
     EXPECT_EQ(rec.meanCurrentKindIn, 1);
     EXPECT_TRUE(wave->HasResults());
     EXPECT_EQ(wave->burstCounter, 1);
-    EXPECT_EQ(wave->wavePar.Hm0, 1.25f);
+    EXPECT_EQ(WavePar(wave->wavePar).Hm0, 1.25f);
 }
 
 TEST_F(WaveDriver, SurfaceTrackMethodsPassTheSecondAstDistanceAsFourthVelocity)
@@ -466,7 +466,7 @@ TEST_F(WaveDriver, UnprocessedBurstKeepsThePreviousResults)
     EXPECT_FALSE(wave->ProcessBurst(false));
     EXPECT_FALSE(wave->HasResults());
     EXPECT_EQ(wave->burstCounter, 1);
-    EXPECT_EQ(wave->wavePar.Hm0, 1.25f);
+    EXPECT_EQ(WavePar(wave->wavePar).Hm0, 1.25f);
     EXPECT_EQ(rec.calls.back(), "Process");
 }
 
