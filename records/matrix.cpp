@@ -8,21 +8,9 @@ Matrix::Matrix(std::size_t rows, std::size_t cols) : rows_(rows), cols_(cols), d
 {
 }
 
-std::size_t Matrix::Index(std::size_t row, std::size_t col) const
+void Matrix::ThrowIndexOutOfRange()
 {
-    if (row >= rows_ || col >= cols_)
-        throw math::matrix_error(math::kIndexOutOfRange);
-    return row * cols_ + col;
-}
-
-double& Matrix::At(std::size_t row, std::size_t col)
-{
-    return data_[Index(row, col)];
-}
-
-double Matrix::At(std::size_t row, std::size_t col) const
-{
-    return data_[Index(row, col)];
+    throw math::matrix_error(math::kIndexOutOfRange);
 }
 
 Matrix& Matrix::operator*=(const Matrix& other)

@@ -34,8 +34,8 @@ public:
     std::size_t Cols() const noexcept { return cols_; }
 
     // Bounds-checked element access; throws math::matrix_error.
-    double& At(std::size_t row, std::size_t col);
-    double At(std::size_t row, std::size_t col) const;
+    double& At(std::size_t row, std::size_t col) { return data_[Index(row, col)]; }
+    double At(std::size_t row, std::size_t col) const { return data_[Index(row, col)]; }
 
     // this = this x other; this.Cols() must equal other.Rows().
     Matrix& operator*=(const Matrix& other);
@@ -53,7 +53,13 @@ public:
     void Inverse(Matrix& result) const;
 
 private:
-    std::size_t Index(std::size_t row, std::size_t col) const;
+    std::size_t Index(std::size_t row, std::size_t col) const
+    {
+        if (row >= rows_ || col >= cols_)
+            ThrowIndexOutOfRange();
+        return row * cols_ + col;
+    }
+    [[noreturn]] static void ThrowIndexOutOfRange();
 
     std::size_t rows_ = 0;
     std::size_t cols_ = 0;
