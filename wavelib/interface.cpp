@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 using namespace tmx;
@@ -338,13 +339,23 @@ int32_t QMGetWavePar(WavePar* par)
         return 0;
     const WaveProcessingState& s = gState;
 
+    // The record is byte-packed and the caller's copy need not be aligned:
+    // its float fields are written through byte copies at their offsets.
+    static constexpr std::size_t floatFields[] = {
+        offsetof(WavePar, Tm02), offsetof(WavePar, Tp), offsetof(WavePar, DirTp), offsetof(WavePar, SprTp),
+        offsetof(WavePar, Mdir), offsetof(WavePar, UI), offsetof(WavePar, Hm0), offsetof(WavePar, H3),
+        offsetof(WavePar, T3), offsetof(WavePar, H10), offsetof(WavePar, T10), offsetof(WavePar, Hmax),
+        offsetof(WavePar, Tmax), offsetof(WavePar, Tz), offsetof(WavePar, meanPressure),
+        offsetof(WavePar, meanAstDistance), offsetof(WavePar, meanAstDistanceIce),
+        offsetof(WavePar, aliasCutoffFrequency), offsetof(WavePar, Hmean)};
+    const auto setMissing = [par](std::size_t offset) {
+        const float missing = kMissing;
+        std::memcpy(reinterpret_cast<unsigned char*>(par) + offset, &missing, sizeof missing);
+    };
+
     // 1. Preset: not processed.
-    float* const floats[] = {&par->Tm02, &par->Tp, &par->DirTp, &par->SprTp, &par->Mdir, &par->UI, &par->Hm0,
-                             &par->H3, &par->T3, &par->H10, &par->T10, &par->Hmax, &par->Tmax, &par->Tz,
-                             &par->meanPressure, &par->meanAstDistance, &par->meanAstDistanceIce,
-                             &par->aliasCutoffFrequency, &par->Hmean};
-    for (float* v : floats)
-        *v = kMissing;
+    for (std::size_t offset : floatFields)
+        setMissing(offset);
     par->noDetects = 0;
     par->badDetects = 0;
     par->errorCode = WaveErrNotProcessed;
@@ -381,9 +392,9 @@ int32_t QMGetWavePar(WavePar* par)
 
     // 3. The AST basis without a usable AST series reports nothing.
     if (s.spectrumBasis == WaveBasisAst && s.trackValid == 0) {
-        for (float* v : floats) {
-            if (v != &par->meanAstDistanceIce)
-                *v = kMissing;
+        for (std::size_t offset : floatFields) {
+            if (offset != offsetof(WavePar, meanAstDistanceIce))
+                setMissing(offset);
         }
         par->noDetects = 0;
         par->badDetects = s.missingCount;
