@@ -553,3 +553,29 @@ TEST(CurrentData, CopyFromLeavesTheAveragingState)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CurrentData, BurstPingDecodesToItsValues)
+{
+    CurrentValues v = testdata::PatternValues(4, 6);
+    v.ping = 17;
+    v.time.wMilliseconds = 125;
+    auto r = Record(MakeSetup(4, 6, 0.0001));
+    ASSERT_TRUE(Decode(*r, testdata::BurstPing(v)));
+    EXPECT_EQ(r->ensembleNumber, 17);
+    EXPECT_EQ(r->recordTime, v.time);
+    EXPECT_DOUBLE_EQ(r->pressure, Pressure(v));
+    for (int b = 0; b < 4; ++b) {
+        for (int c = 0; c < 6; ++c) {
+            const auto i = static_cast<std::size_t>(b * 6 + c);
+            const CurrentCell& cell = r->cells[static_cast<std::size_t>(c)];
+            EXPECT_DOUBLE_EQ(cell.velocity[b], v.velocity[i] * 0.0001);
+            EXPECT_EQ(cell.amplitude[b], v.amplitude[i]);
+            EXPECT_EQ(cell.correlation[b], v.correlation[i]);
+            EXPECT_DOUBLE_EQ(cell.snr[b], v.amplitude[i] * 0.5);
+        }
+    }
+}
+
+} // namespace
