@@ -99,6 +99,8 @@ public:
     std::uint16_t MaxAverageInterval(int meas) const;
     // Half the wave sampling rate in Hz: the highest resolvable wave frequency.
     double GetMinCellSize() const;
+    // The name the workspace and chart code use for the same value.
+    double GetHalfWaveSamplingRate() const { return GetMinCellSize(); }
 
     // ---- planning helpers -------------------------------------------------
     std::uint16_t CompassUpdateRate(int choice, int meas) const;

@@ -333,6 +333,7 @@ TEST_F(ConfigTest, MinCellSizeIsHalfTheWaveSamplingRate)
     c.m_newestFamily = 1;
     c.m_waveSamplingRate = 4;
     EXPECT_EQ(c.GetMinCellSize(), 2.0);
+    EXPECT_EQ(c.GetHalfWaveSamplingRate(), 2.0);
 }
 
 TEST_F(ConfigTest, SeasonsOfTheLongRangeProfilerStartTomorrow)
