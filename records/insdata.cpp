@@ -15,7 +15,7 @@ constexpr float kStandardGravity = 9.80665f; // m/s^2 per g
 // A computed value as float; values beyond the float range become infinite.
 float ToFloat(double v) noexcept
 {
-    constexpr double kMax = std::numeric_limits<float>::max();
+    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
     if (v > kMax)
         return std::numeric_limits<float>::infinity();
     if (v < -kMax)
@@ -100,7 +100,7 @@ bool CINSData::Transform(const double velocity[3], float rotated[3], double& out
     Matrix m(3, 3);
     for (std::size_t r = 0; r < 3; ++r)
         for (std::size_t c = 0; c < 3; ++c)
-            m.At(r, c) = triples[3 + r][c];
+            m.At(r, c) = static_cast<double>(triples[3 + r][c]);
     // The unit's axes against the instrument's: A before, B after.
     Matrix a(3, 3);
     a.At(0, 2) = -1.0;
