@@ -16,6 +16,7 @@
 #include "conversionfixture.h"
 #include "format/qmrecord.h"
 #include "rawexport/exportselection.h"
+#include "testdata/currentrecords.h"
 
 namespace {
 
@@ -489,3 +490,136 @@ TEST(Conversion, AFileWithoutTimesStillReportsProgress)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Burst pings of the newest family (0x2B)
+
+namespace burstpings {
+
+// A newest-family profiler file of burst pings with these ping numbers,
+// one second apart. `letter` goes to the serial's seventh character.
+std::vector<std::uint8_t> PingFile(const std::vector<std::int32_t>& pings, char letter)
+{
+    testdata::DataFileSpec spec = FixedSpec(".prf");
+    spec.newestFamily = true;
+    spec.hardwareSerial = std::string("R") + letter + "N00001";
+    testdata::FileWriter writer;
+    writer.AddBytes(testdata::ConfigurationBytes(spec));
+    testdata::CurrentValues v = testdata::PatternValues(spec.beams, spec.cells);
+    for (std::size_t i = 0; i < pings.size(); ++i) {
+        v.ping = pings[i];
+        v.time = testdata::AddSeconds(rx4test::kStart, static_cast<long long>(i));
+        const auto rec = testdata::BurstPing(v);
+        writer.Add(rec, rec.size() - 2);
+    }
+    return writer.Image();
+}
+
+} // namespace burstpings
+
+TEST(Conversion, BurstPingsWriteOneLineSetPerFinishedAverage)
+{
+    struct Case {
+        char letter;          // 'A': no averaging
+        bool rawPings;
+        std::size_t lines;
+    };
+    const std::vector<std::int32_t> pings{1, 2, 3, 1, 2, 3, 1, 2};
+    for (const Case& k : {Case{'S', false, 2}, Case{'S', true, 8}, Case{'A', false, 8}}) {
+        ConversionRun run(".prf");
+        run.Write(burstpings::PingFile(pings, k.letter));
+        ConversionOptions options;
+        options.rawPings = k.rawPings;
+        const Conversion c = run.Convert(kExportHeader | kExportVelocity | kExportSensors, InvalidDateTime(),
+                                         InvalidDateTime(), options);
+        ASSERT_TRUE(c.opened);
+        EXPECT_TRUE(c.result) << c.message;
+        // The pings of the last, unfinished average are not written.
+        EXPECT_EQ(run.Lines("run.v1").size(), k.lines) << k.letter << k.rawPings;
+        EXPECT_EQ(run.Lines("run.sen").size(), k.lines) << k.letter << k.rawPings;
+        EXPECT_EQ(static_cast<std::size_t>(c.measurements), k.lines);
+        EXPECT_EQ(c.checksumErrors, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Velocimeter with an inertial unit: ENU lines and a cut inertial record
+
+namespace inertial {
+
+// A velocimeter file of 0.1 mm/s velocities in XYZ with an inertial unit
+// whose orientation turns the instrument by 45 degrees about one axis.
+testdata::FileWriter ImuFile(int samples)
+{
+    testdata::DataFileSpec spec = FixedSpec(".pnx");
+    const auto previous = spec.configure;
+    spec.configure = [previous](CQmConf& conf) {
+        previous(conf);
+        conf.SetImuModeOn(1);
+        conf.SetImuDataType(3);
+        conf.SetVelocityScaling(1);
+        conf.SetCoordinateSystem(1);
+    };
+    testdata::FileWriter writer;
+    writer.AddBytes(testdata::ConfigurationBytes(spec));
+    writer.Add(rx4test::PatternRecord(spec, 0x12, rx4test::kStart, 0));
+    writer.Add(rx4test::PatternRecord(spec, 0x11, rx4test::kStart, 1));
+    const float c = 0.70710678F;
+    const float m[3][3] = {{c, -c, 0.0F}, {c, c, 0.0F}, {0.0F, 0.0F, 1.0F}};
+    for (int i = 0; i < samples; ++i) {
+        testdata::RecordBuilder v = rx4test::PatternRecord(spec, 0x10, rx4test::kStart, 2);
+        v.U8(3, static_cast<std::uint8_t>(i + 1)).I16(10, 32000).I16(12, 32000).I16(14, 32000);
+        writer.Add(v);
+        testdata::RecordBuilder ins(0x71, 72);
+        ins.U8(5, 195);
+        for (std::size_t r = 0; r < 3; ++r)
+            for (std::size_t k = 0; k < 3; ++k)
+                ins.F32(30 + 12 * r + 4 * k, m[r][k]);
+        writer.Add(ins);
+    }
+    return writer;
+}
+
+} // namespace inertial
+
+TEST(Conversion, EnuVelocitiesSaturateInTheirWords)
+{
+    ConversionRun run(".pnx");
+    inertial::ImuFile(2).Write(run.DataPath());
+    const Conversion c = run.Convert(kExportHeader | kExportVelocity);
+    ASSERT_TRUE(c.result) << c.message;
+    ASSERT_TRUE(c.files.count("run_ENU.dat") == 1);
+    const auto enu = run.Lines("run_ENU.dat");
+    ASSERT_EQ(enu.size(), 2u);
+    // 3.2 m/s on two axes turned by 45 degrees is 4.53 m/s on one: beyond
+    // the word of 0.1 mm/s, so it shows the word's limit, never a wrapped
+    // value.
+    EXPECT_NE(enu[0].find("3.2767"), std::string::npos) << enu[0];
+    EXPECT_EQ(enu[0].find("-2.0"), std::string::npos) << enu[0];
+}
+
+TEST(Conversion, AnInertialRecordCutByTheEndOfTheFileTakesItsVelocityLineAlong)
+{
+    const testdata::FileWriter writer = inertial::ImuFile(3);
+    ConversionRun whole(".pnx");
+    writer.Write(whole.DataPath());
+    ASSERT_TRUE(whole.Convert(kExportVelocity).result);
+
+    testdata::Damage cut;
+    cut.cutTail = 10; // inside the third inertial record
+    ConversionRun run(".pnx");
+    writer.Write(run.DataPath(), cut);
+    const Conversion c = run.Convert(kExportVelocity);
+    ASSERT_TRUE(c.result) << c.message;
+
+    // Both files end with the lines of the last complete inertial record.
+    const auto data = run.Lines("run.dat");
+    const auto enu = run.Lines("run_ENU.dat");
+    const auto wholeData = whole.Lines("run.dat");
+    const auto wholeEnu = whole.Lines("run_ENU.dat");
+    ASSERT_EQ(wholeData.size(), 3u);
+    ASSERT_EQ(data.size(), 2u);
+    ASSERT_EQ(enu.size(), 2u);
+    EXPECT_EQ(data[1], wholeData[1]);
+    EXPECT_EQ(enu[1], wholeEnu[1]);
+}
