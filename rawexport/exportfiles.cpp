@@ -25,14 +25,22 @@ int SlotCount(std::int32_t count) noexcept
 // Opens a slot of the file set: true when it is open afterwards. On failure
 // `error` names the file.
 template <typename FileT>
-bool OpenSlot(FileT& slot, const std::string& name, std::string& error)
+bool OpenNamedSlot(FileT& slot, const std::string& name, std::string& error)
 {
-    if (slot.IsOpen())
-        return true;
     if (slot.Open(name, kCreateFlags))
         return true;
     error = name + kUnableToOpen;
     return false;
+}
+
+// The same for the slot of `baseName` + `ending`. Every dispatched record
+// comes here, so an open slot costs one test and no name is built.
+template <typename FileT>
+bool OpenSlot(FileT& slot, const std::string& baseName, const char* ending, std::string& error)
+{
+    if (slot.IsOpen())
+        return true;
+    return OpenNamedSlot(slot, baseName + ending, error);
 }
 
 // Opens beams 1..count of a per-beam slot array; the first failure ends the
@@ -44,7 +52,7 @@ bool OpenBeamSlots(std::array<CStdioFileExt, CQmFile::kMaxSlotBeams>& slots, con
         auto& slot = slots[static_cast<std::size_t>(beam - 1)];
         if (slot.IsOpen())
             continue;
-        if (!OpenSlot(slot, fw::FastFormat(format, baseName.c_str(), beam), error))
+        if (!OpenNamedSlot(slot, fw::FastFormat(format, baseName.c_str(), beam), error))
             return false;
     }
     return true;
@@ -81,7 +89,6 @@ bool CQmFile::OpenExportFiles(std::uint8_t id, std::int32_t selection, std::int3
                               const std::string& baseName, std::string& error, std::int32_t /*reserved*/)
 {
     const auto has = [selection](std::int32_t bit) { return (selection & bit) != 0; };
-    const auto name = [&baseName](const char* ending) { return baseName + ending; };
     const int beams = SlotCount(count);
 
     // Rows that open one file (or stop at their first failure).
@@ -89,41 +96,41 @@ bool CQmFile::OpenExportFiles(std::uint8_t id, std::int32_t selection, std::int3
     case 0x00:
     case 0x04:
     case 0x05:
-        return !has(kExportHeader) || OpenSlot(m_headerFile, name(".hdr"), error);
+        return !has(kExportHeader) || OpenSlot(m_headerFile, baseName, ".hdr", error);
     case 0x01:
     case 0x70:
     case 0x81:
     case 0x40:
-        return !has(kExportVelocity) || OpenSlot(m_dataFile, name(".dat"), error);
+        return !has(kExportVelocity) || OpenSlot(m_dataFile, baseName, ".dat", error);
     case 0x02:
     case 0x11:
-        return !has(kExportSensors) || OpenSlot(m_sensorFile, name(".sen"), error);
+        return !has(kExportSensors) || OpenSlot(m_sensorFile, baseName, ".sen", error);
     case 0x80:
-        return !has(kExportDiagnostics) || OpenSlot(m_diagnosticsFile, name(".dia"), error);
+        return !has(kExportDiagnostics) || OpenSlot(m_diagnosticsFile, baseName, ".dia", error);
     case 0x50:
-        return !has(kExportNative) || OpenSlot(m_nativeFile, name(".adv"), error);
+        return !has(kExportNative) || OpenSlot(m_nativeFile, baseName, ".adv", error);
     case 0x30:
     case 0x36:
     case 0x39:
-        return !has(kExportWave) || OpenSlot(m_waveDataFile, name(".wad"), error);
+        return !has(kExportWave) || OpenSlot(m_waveDataFile, baseName, ".wad", error);
     case 0x31:
-        if (has(kExportWave) && !OpenSlot(m_waveHeaderFile, name(".whd"), error))
+        if (has(kExportWave) && !OpenSlot(m_waveHeaderFile, baseName, ".whd", error))
             return false;
-        return !has(kExportPressureLevel) || OpenSlot(m_levelFile, name(".lev"), error);
+        return !has(kExportPressureLevel) || OpenSlot(m_levelFile, baseName, ".lev", error);
     case 0x60:
-        return !has(kExportWave) || OpenSlot(m_waveParameterFile, name(".wap"), error);
+        return !has(kExportWave) || OpenSlot(m_waveParameterFile, baseName, ".wap", error);
     case 0x61:
-        return !has(kExportWave) || OpenSlot(m_waveBandFile, name(".wbd"), error);
+        return !has(kExportWave) || OpenSlot(m_waveBandFile, baseName, ".wbd", error);
     case 0x62:
-        return !has(kExportWave) || OpenSlot(m_energySpectrumFile, name(".was"), error);
+        return !has(kExportWave) || OpenSlot(m_energySpectrumFile, baseName, ".was", error);
     case 0x63:
-        return !has(kExportWave) || OpenSlot(m_fourierFile, name(".wcf"), error);
+        return !has(kExportWave) || OpenSlot(m_fourierFile, baseName, ".wcf", error);
     case 0x41:
         return !has(kExportRange) || beams <= 0 || OpenBeamSlots(m_rangeFiles, "%s.ra%d", baseName, beams, error);
     case 0x42:
-        return !has(kExportSensors) || OpenSlot(m_stageFile, name(".stg"), error);
+        return !has(kExportSensors) || OpenSlot(m_stageFile, baseName, ".stg", error);
     case 0x07:
-        return !has(kExportVelocity) || OpenSlot(m_probeCheckFile, name(".pck"), error);
+        return !has(kExportVelocity) || OpenSlot(m_probeCheckFile, baseName, ".pck", error);
     default:
         break;
     }
@@ -140,18 +147,18 @@ bool CQmFile::OpenExportFiles(std::uint8_t id, std::int32_t selection, std::int3
     case 0x10:
     case 0x51:
         if (has(kExportVelocity)) {
-            tryOpen(OpenSlot(m_dataFile, name(".dat"), error));
+            tryOpen(OpenSlot(m_dataFile, baseName, ".dat", error));
             if (m_enuOption)
-                tryOpen(OpenSlot(m_enuFile, name("_ENU.dat"), error));
+                tryOpen(OpenSlot(m_enuFile, baseName, "_ENU.dat", error));
         }
         if (has(kExportNative))
-            tryOpen(OpenSlot(m_nativeFile, name(".adv"), error));
+            tryOpen(OpenSlot(m_nativeFile, baseName, ".adv", error));
         return ok;
     case 0x12:
         if (has(kExportVelocity))
-            tryOpen(OpenSlot(m_velocityHeaderFile, name(".vhd"), error));
+            tryOpen(OpenSlot(m_velocityHeaderFile, baseName, ".vhd", error));
         if (has(kExportNative))
-            tryOpen(OpenSlot(m_nativeFile, name(".adv"), error));
+            tryOpen(OpenSlot(m_nativeFile, baseName, ".adv", error));
         return ok;
     default:
         break;
@@ -162,25 +169,25 @@ bool CQmFile::OpenExportFiles(std::uint8_t id, std::int32_t selection, std::int3
     if (has(kExportVelocity)) {
         tryOpen(OpenBeamSlots(m_velocityFiles, "%s.v%d", baseName, beams, error));
         if (id == 0x2A)
-            tryOpen(OpenSlot(m_hrLag2File, name(".hr2"), error));
+            tryOpen(OpenSlot(m_hrLag2File, baseName, ".hr2", error));
     }
     if (has(kExportAmplitude))
         tryOpen(OpenBeamSlots(m_amplitudeFiles, "%s.a%d", baseName, beams, error));
     if (has(kExportCorrelation) && (id == 0x2A || id == 0x2B))
         tryOpen(OpenBeamSlots(m_correlationFiles, "%s.c%d", baseName, beams, error));
     if (has(kExportSensors))
-        tryOpen(OpenSlot(m_sensorFile, name(".sen"), error));
+        tryOpen(OpenSlot(m_sensorFile, baseName, ".sen", error));
     if (has(kExportProfile))
-        tryOpen(OpenSlot(m_dataFile, name(".dat"), error));
+        tryOpen(OpenSlot(m_dataFile, baseName, ".dat", error));
     if (has(kExportCsv) && !m_csvFile.IsOpen()) {
-        const bool opened = OpenSlot(m_csvFile, name(".csv"), error);
+        const bool opened = OpenSlot(m_csvFile, baseName, ".csv", error);
         tryOpen(opened);
         // The newest family's CSV lines carry no title of their own.
         if (opened && id == 0x2B)
             m_csvFile.WriteString(m_currentData.FormatCsvHeader(m_csvSeparator));
     }
     if (has(kExportNmea))
-        tryOpen(OpenSlot(m_nmeaFile, name(".nmea"), error));
+        tryOpen(OpenSlot(m_nmeaFile, baseName, ".nmea", error));
     return ok;
 }
 

@@ -20,6 +20,14 @@ std::size_t PointRecordNeeds(std::size_t velocityOffset, int beams) noexcept
     return velocityOffset + 3 * b;
 }
 
+// Bit text of the low 8 bits, most significant first (as FormatBits8),
+// written into `out` without allocating.
+void Bits8(unsigned value, char* out) noexcept
+{
+    for (int i = 0; i < 8; ++i)
+        out[i] = (value & (0x80u >> i)) != 0 ? '1' : '0';
+}
+
 // An f32 column of the record, or -9 when the record does not hold it.
 double FloatOrMissing(fw::Bytes record, std::size_t offset, bool present) noexcept
 {
@@ -234,17 +242,25 @@ void CQmFile::FormatPointLine(std::string& out, const fw::SYSTEMTIME& time, fw::
         p.depth = DepthFromPressure(p.pressure, 0.0);
     }
 
-    std::string statusText = FormatBits8(p.status);
+    // Error high byte and status byte: the status column shows the status
+    // byte, the last 11 characters of both in the CT variants, and both in
+    // the plain variant of a sonde configuration.
+    char bits[17] = {};
+    Bits8(p.errorWord >> 8, bits);
+    Bits8(p.status, bits + 8);
+    const char* statusText = bits + 8;
     if (ct)
-        statusText = (FormatBits8(p.errorWord >> 8) + statusText).substr(5);
+        statusText = bits + 5;
     else if (!headSubtype && ms5)
-        statusText = FormatBits8(p.errorWord >> 8) + statusText;
+        statusText = bits;
+    char errorText[9] = {};
+    Bits8(p.errorWord & 0xFFu, errorText);
 
     const char* s = Sep();
     AppendTimeColumns(out, time, milliseconds);
     if (diagnostics)
         fw::AppendPrintf(out, "%s%5d%s%5d", s, burst, s, sample);
-    fw::AppendPrintf(out, "%s%s%s%s%s", s, FormatBits8(p.errorWord & 0xFF).c_str(), s, statusText.c_str(), s);
+    fw::AppendPrintf(out, "%s%s%s%s%s", s, errorText, s, statusText, s);
     AppendPointColumns(*this, out, p, headSubtype, ct, factor, s);
 
     if (diagnostics) {
