@@ -248,7 +248,7 @@ bool CQmFile::ConvertToAscii(const std::string& baseName, std::int32_t /*reserve
     m_csvSeparator = options.csvSeparator;
     m_skipTimeOrderCheck = 0;
 
-    m_columnSeparator = " ";
+    m_columnSeparator.assign(1, ' ');
     m_noiseAmplitude = {45, 45, 45, 45};
     ResetBurstDistances();
     ResetExportFiles();
