@@ -623,3 +623,73 @@ TEST(Conversion, AnInertialRecordCutByTheEndOfTheFileTakesItsVelocityLineAlong)
     EXPECT_EQ(data[1], wholeData[1]);
     EXPECT_EQ(enu[1], wholeEnu[1]);
 }
+
+// ---------------------------------------------------------------------------
+// More rules of the driver
+
+TEST(Conversion, ADamagedWaveSampleIsKeptAndTheBytesAfterItAreOneGap)
+{
+    const std::vector<RecordSpec> records = {
+        {0x21, 0}, {0x31, 30}, {0x30, 30}, {0x30, 30}, {0x30, 30}, {0x21, 60},
+    };
+    const auto writer = MakeFile(FixedSpec(".prf"), records);
+    testdata::Damage damage;
+    damage.badChecksum = {3};
+    ConversionRun clean(".prf");
+    writer.Write(clean.DataPath());
+    ConversionRun run(".prf");
+    writer.Write(run.DataPath(), damage);
+
+    const Conversion c = run.Convert(kExportHeader | kExportWave);
+    EXPECT_TRUE(c.result) << c.message;
+    EXPECT_EQ(c.checksumErrors, 1);
+    EXPECT_EQ(c.gaps, 1);
+    ASSERT_TRUE(clean.Convert(kExportHeader | kExportWave).result);
+    EXPECT_EQ(run.Lines("run.wad"), clean.Lines("run.wad"));
+    EXPECT_EQ(run.Lines("run.wad").size(), 3u);
+}
+
+TEST(Conversion, LaboratoryVelocimeterTimesFollowFromTheSampleCount)
+{
+    auto spec = testdata::DataFileSpecFor(".qtr");
+    spec.steps = 5;
+    ConversionRun run(".qtr");
+    run.Write(testdata::MakeDataFile(spec));
+    double interval = 0.0;
+    {
+        CQmFile file;
+        ASSERT_TRUE(file.OpenDataFile(run.DataPath().string()));
+        ASSERT_GT(file.GetConfig().m_samplingRate, 0.0);
+        interval = 1.0 / file.GetConfig().m_samplingRate;
+    }
+    const Conversion c = run.Convert(kExportHeader | kExportVelocity);
+    ASSERT_TRUE(c.result) << c.message;
+    EXPECT_EQ(c.measurements, 10);
+    ASSERT_TRUE(c.from.IsValid());
+    ASSERT_TRUE(c.to.IsValid());
+    EXPECT_NEAR((c.to.GetValue() - c.from.GetValue()) * 86400.0, c.measurements * interval, 1e-6);
+}
+
+TEST(Conversion, TheSystemStateLogIsWrittenForItsBit)
+{
+    ConversionRun run(".svt");
+    MakeFile(FixedSpec(".svt"), Repeat({0x01}, 3, 60)).Write(run.DataPath());
+    const Conversion c = run.Convert(kExportHeader | kExportVelocity | kExportSystemState);
+    EXPECT_TRUE(c.result) << c.message;
+    EXPECT_EQ(c.files, (std::set<std::string>{"run.hdr", "run.dat", "run.ssl"}));
+    EXPECT_FALSE(run.Lines("run.ssl").empty());
+}
+
+TEST(Conversion, ConvertingTwiceGivesTheSameFiles)
+{
+    ConversionRun run(".prf");
+    MakeFile(FixedSpec(".prf"), Repeat({0x21}, 4, 60)).Write(run.DataPath());
+    const Conversion first = run.Convert(kRawExportDialogBits);
+    const std::string v1 = run.Text("run.v1");
+    const std::string csv = run.Text("run.csv");
+    const Conversion second = run.Convert(kRawExportDialogBits);
+    EXPECT_EQ(second.files, first.files);
+    EXPECT_EQ(run.Text("run.v1"), v1);
+    EXPECT_EQ(run.Text("run.csv"), csv);
+    EXPECT_EQ(second.measurements, first.measurements);
+}
