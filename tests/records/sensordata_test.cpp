@@ -3,6 +3,7 @@
 #include "format/oceanhelpers.h"
 #include "format/qmrecord.h"
 #include "platform/dateformat.h"
+#include "platform/stringtable.h"
 #include "testdata/recordbuilder.h"
 #include "testdata/sensorrecords.h"
 
@@ -414,6 +415,13 @@ TEST_F(SensorTextTest, CsvFieldsInTheUsersDateForm)
         fw::ScopedDateFormat day{"%Y-%m-%d", "%H.%M"};
         EXPECT_EQ(s.FormatCsvFields(",", input1, input2).substr(0, 17), "2021-03-05 14.07,");
     }
+}
+
+TEST_F(SensorTextTest, SeparatorFromTheStringTable)
+{
+    constexpr int kSeparatorId = 59871;
+    fw::RegisterStrings({{kSeparatorId, "\t"}});
+    EXPECT_EQ(s.FormatCsvFields(kSeparatorId, input1, input2), s.FormatCsvFields("\t", input1, input2));
 }
 
 TEST_F(SensorTextTest, SensorSentenceWithItsChecksum)
