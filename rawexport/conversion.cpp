@@ -354,8 +354,6 @@ bool CQmFile::ConvertToAscii(const std::string& baseName, std::int32_t /*reserve
         }
         }
     }
-    if (!result && message.empty() && !m_conversionMessage.empty())
-        message = m_conversionMessage;
 
     // In every case: the log, the truncated copy, the files.
     const auto finish = [&](auto&& step) {

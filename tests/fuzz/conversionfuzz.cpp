@@ -79,7 +79,7 @@ int KalvoFuzzConversion(const std::uint8_t* data, std::size_t size)
         request.options.profileInterpolation = (flags & 2) != 0;
         request.options.rawPings = (flags & 4) != 0;
         request.options.analogScaling = (flags & 8) != 0;
-        request.options.csvSeparator = (flags & 16) != 0 ? "" : ";";
+        request.options.csvSeparator.assign((flags & 16) != 0 ? 0U : 1U, ';');
         request.progress = [&lastPercentage](std::int32_t p) {
             if (p <= lastPercentage || p > 100)
                 std::abort();
