@@ -68,4 +68,45 @@ CellGeometry ProfileCellGeometry(bool hr, const CConfig& config, const CQmConf& 
     return g;
 }
 
+std::string WithSeparator(std::string_view pattern, std::string_view separator)
+{
+    std::string escaped;
+    for (char c : separator) {
+        escaped += c;
+        if (c == '%')
+            escaped += '%';
+    }
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's') {
+            out += escaped;
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
 } // namespace linereading
+
+CQmFile::HotFormats::HotFormats(const std::string& separatorText)
+    : separator(separatorText),
+      beamVelocity(linereading::WithSeparator("%s%8.3f", separatorText)),
+      beamVelocityFine(linereading::WithSeparator("%s%8.4f", separatorText)),
+      beamAmplitude(linereading::WithSeparator("%s%6.1f", separatorText)),
+      rowStart(linereading::WithSeparator("%3d%s%6.2f", separatorText)),
+      rowStartHr(linereading::WithSeparator("%3d%s%7.3f", separatorText)),
+      rowVelocity(linereading::WithSeparator("%s%7.3f", separatorText)),
+      rowVelocityFine(linereading::WithSeparator("%s%7.4f", separatorText)),
+      rowAmplitude(linereading::WithSeparator("%s%5.1f", separatorText)),
+      rowDirection(linereading::WithSeparator("%s%7.2f", separatorText))
+{
+}
+
+const CQmFile::HotFormats& CQmFile::GetHotFormats() const
+{
+    if (!m_hotFormats || m_hotFormats->separator != m_columnSeparator)
+        m_hotFormats = std::make_shared<HotFormats>(m_columnSeparator);
+    return *m_hotFormats;
+}

@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "format/config.h"
 #include "format/qmconf.h"
 #include "platform/le.h"
+#include "rawexport/qmfile.h"
 
 namespace linereading {
 
@@ -89,4 +91,26 @@ struct CellGeometry {
 // `honourCellZero`: the user configuration may number the cells from 0.
 CellGeometry ProfileCellGeometry(bool hr, const CConfig& config, const CQmConf& conf, bool honourCellZero = true);
 
+// `pattern` with every "%s" replaced by `separator` (whose '%' are doubled),
+// for formats that take no separator argument.
+std::string WithSeparator(std::string_view pattern, std::string_view separator);
+
 } // namespace linereading
+
+// The formats of the profile rows with the column separator written in: the
+// rows print hundreds of numbers per record, and a separator argument per
+// number costs as much as the number.
+struct CQmFile::HotFormats {
+    explicit HotFormats(const std::string& separatorText);
+
+    std::string separator;
+    std::string beamVelocity;       // "%s%8.3f"
+    std::string beamVelocityFine;   // "%s%8.4f"
+    std::string beamAmplitude;      // "%s%6.1f"
+    std::string rowStart;           // "%3d%s%6.2f"
+    std::string rowStartHr;         // "%3d%s%7.3f"
+    std::string rowVelocity;        // "%s%7.3f"
+    std::string rowVelocityFine;    // "%s%7.4f"
+    std::string rowAmplitude;       // "%s%5.1f"
+    std::string rowDirection;       // "%s%7.2f"
+};

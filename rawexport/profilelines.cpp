@@ -107,24 +107,27 @@ bool CQmFile::AppendProfileBeamLine(std::string& out, fw::Bytes r, ProfileColumn
     const char* sep = Sep();
     if (layout.hr)
         fw::AppendPrintf(out, "%5d%s%5d%s", burst + 1, sep, sample, sep);
+    const HotFormats& formats = GetHotFormats();
     const std::size_t first = layout.Index(beam, 0);
     switch (columns) {
     case ProfileColumns::kVelocity: {
+        // "%8.3f" first, then "%s%8.3f" (0.1 mm high-resolution: "%8.4f").
         const bool fine = layout.hr && m_conf.GetVelocityScaling() == 1;
         const char* firstFormat = fine ? "%8.4f" : "%8.3f";
-        const char* nextFormat = fine ? "%s%8.4f" : "%s%8.3f";
+        const char* nextFormat = fine ? formats.beamVelocityFine.c_str() : formats.beamVelocity.c_str();
         const std::size_t at = layout.velocity + 2 * first;
         fw::AppendPrintf(out, firstFormat, I16(r, at) * m_velocityScale);
         for (int c = 1; c < layout.cells; ++c)
-            fw::AppendPrintf(out, nextFormat, sep, I16(r, at + 2 * static_cast<std::size_t>(c)) * m_velocityScale);
+            fw::AppendPrintf(out, nextFormat, I16(r, at + 2 * static_cast<std::size_t>(c)) * m_velocityScale);
         break;
     }
     case ProfileColumns::kAmplitude:
     case ProfileColumns::kCorrelation: {
+        // "%6.1f" first, then "%s%6.1f".
         const std::size_t at = (columns == ProfileColumns::kAmplitude ? layout.amplitude : layout.correlation) + first;
         fw::AppendPrintf(out, "%6.1f", static_cast<double>(U8(r, at)));
         for (int c = 1; c < layout.cells; ++c)
-            fw::AppendPrintf(out, "%s%6.1f", sep, static_cast<double>(U8(r, at + static_cast<std::size_t>(c))));
+            fw::AppendPrintf(out, formats.beamAmplitude.c_str(), static_cast<double>(U8(r, at + static_cast<std::size_t>(c))));
         break;
     }
     }
@@ -179,11 +182,14 @@ bool CQmFile::FormatProfileBlock(std::string& out, fw::Bytes r, std::int32_t bur
     fw::AppendPrintf(out, "%s%1d%s%3d\n", sep, layout.beams, sep, layout.cells);
 
     const CellGeometry geometry = ProfileCellGeometry(layout.hr, m_config, m_conf);
+    const HotFormats& formats = GetHotFormats();
     const bool fine = layout.hr && m_conf.GetVelocityScaling() == 1;
-    const char* velocityFormat = fine ? "%s%7.4f" : "%s%7.3f";
-    const char* rowFormat = layout.hr ? "%3d%s%7.3f" : "%3d%s%6.2f";
+    // Velocities and speed "%s%7.3f" ("%s%7.4f" with 0.1 mm high-resolution
+    // velocities); rows begin "%3d%s%6.2f" ("%3d%s%7.3f" high-resolution).
+    const char* velocityFormat = fine ? formats.rowVelocityFine.c_str() : formats.rowVelocity.c_str();
+    const char* rowFormat = layout.hr ? formats.rowStartHr.c_str() : formats.rowStart.c_str();
     for (int c = 0; c < layout.cells; ++c) {
-        fw::AppendPrintf(out, rowFormat, geometry.Number(c), sep, geometry.Distance(c));
+        fw::AppendPrintf(out, rowFormat, geometry.Number(c), geometry.Distance(c));
         double v1 = 0.0;
         double v2 = 0.0;
         for (int j = 0; j < layout.beams; ++j) {
@@ -195,20 +201,22 @@ bool CQmFile::FormatProfileBlock(std::string& out, fw::Bytes r, std::int32_t bur
                 v1 = v;
             else if (j == 1)
                 v2 = v;
-            fw::AppendPrintf(out, velocityFormat, sep, v);
+            fw::AppendPrintf(out, velocityFormat, v);
         }
+        // Amplitudes (and correlations) "%s%5.1f", direction "%s%7.2f".
         for (int j = 0; j < layout.beams; ++j)
-            fw::AppendPrintf(out, "%s%5.1f", sep, static_cast<double>(U8(r, layout.amplitude + layout.Index(j, c))));
+            fw::AppendPrintf(out, formats.rowAmplitude.c_str(),
+                             static_cast<double>(U8(r, layout.amplitude + layout.Index(j, c))));
         if (layout.hr) {
             for (int j = 0; j < layout.beams; ++j)
-                fw::AppendPrintf(out, "%s%5.1f", sep,
+                fw::AppendPrintf(out, formats.rowAmplitude.c_str(),
                                  static_cast<double>(U8(r, layout.correlation + layout.Index(j, c))));
         }
         double speed = 0.0;
         double direction = 0.0;
         SpeedAndDirection(v1, v2, speed, direction);
-        fw::AppendPrintf(out, velocityFormat, sep, speed);
-        fw::AppendPrintf(out, "%s%7.2f", sep, direction);
+        fw::AppendPrintf(out, velocityFormat, speed);
+        fw::AppendPrintf(out, formats.rowDirection.c_str(), direction);
         if (layout.hr) {
             for (int k = 0; k < 6; ++k)
                 fw::AppendPrintf(out, "%s%1d", sep, 0);

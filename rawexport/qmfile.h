@@ -417,6 +417,11 @@ protected:
     bool m_spectrumRowPending = true;
     bool m_fourierRowPending = true;
     std::string m_beamLineBuffer;         // reused by WriteProfileBeamLines
+    // Formats of the profile rows with the column separator written in,
+    // rebuilt when the separator changes (linereading.h).
+    struct HotFormats;
+    const HotFormats& GetHotFormats() const;
+    mutable std::shared_ptr<HotFormats> m_hotFormats;
 
 public:
 

@@ -171,6 +171,23 @@ TEST_F(ProfileLines, BeamLinesOfTheWorkedProfile)
     EXPECT_TRUE(out.empty());
 }
 
+TEST_F(ProfileLines, AnyColumnSeparatorStandsBetweenTheColumns)
+{
+    // Even one that looks like a format.
+    file.m_columnSeparator = "%s";
+    const auto record = WorkedProfile(0x21, 30);
+    std::string out;
+    file.AppendProfileBeamLine(out, Span(record), CQmFile::ProfileColumns::kVelocity, 0, 0, 0);
+    file.AppendProfileBeamLine(out, Span(record), CQmFile::ProfileColumns::kAmplitude, 0, 0, 0);
+    EXPECT_EQ(out, "   0.100%s   0.150%s  -0.300\n 120.0%s 121.0%s 122.0\n");
+    const std::string block = file.FormatProfileBlock(Span(record), 0, 0);
+    EXPECT_NE(block.find("\n  1%s  1.36%s  0.100%s -0.200%s  0.050%s120.0%s110.0%s100.0%s  0.224%s 153.43\n"),
+              std::string::npos)
+        << block;
+    file.m_columnSeparator = "\t";
+    EXPECT_NE(file.FormatProfileBlock(Span(record), 0, 0).find("\n  2\t  2.27\t  0.150\t  0.000"), std::string::npos);
+}
+
 TEST_F(ProfileLines, OneCellLinesHoldOneValueAndNoSeparator)
 {
     file.m_cells = 1;
