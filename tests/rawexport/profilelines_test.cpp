@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "linefile.h"
+#include "platform/fastformat.h"
+#include "records/analoginput.h"
 
 using rx2test::Cut;
 using rx2test::LineFile;
@@ -93,6 +95,40 @@ TEST_F(ProfileLines, SensorLineOfEachLayout)
     // Id 0x20 without the extension marker prints the same line.
     EXPECT_EQ(file.FormatProfileSensorLine(MakeTime(2021, 3, 5, 14, 7, 9), Span(WorkedProfile(0x20, 118)), 3, 4),
               kSensorLine);
+}
+
+TEST_F(ProfileLines, AnalogInputsTakeTheSoundSpeedWord)
+{
+    // With analog inputs the word at 16 is analog input 2, and the sound
+    // speed is the configured one or that of the water.
+    file.m_conf.SetAnalogInputSettings(1, 1);
+    ASSERT_TRUE(file.m_conf.HasAnalogInput());
+    const auto record = WorkedProfile(0x21, 30);
+    const fw::SYSTEMTIME time = MakeTime(2021, 3, 5, 14, 7, 9);
+    file.m_config.m_soundSpeedUserSpecified = 1;
+    file.m_config.m_soundSpeed = 1490.0;
+    EXPECT_EQ(file.FormatProfileSensorLine(time, Span(record), 0, 0),
+              "03 05 2021 14 07 09 00000000 00110001  12.3 1490.0 123.4  -1.5   2.0  10.123  15.25   512 15000");
+    file.m_config.m_soundSpeedUserSpecified = 0;
+    file.m_config.m_salinity = 35.0;
+    EXPECT_EQ(file.FormatProfileSensorLine(time, Span(record), 0, 0),
+              "03 05 2021 14 07 09 00000000 00110001  12.3 " + fw::FastFormat("%6.1f", SoundSpeed(35.0, 15.25, 10.123))
+                  + " 123.4  -1.5   2.0  10.123  15.25   512 15000");
+
+    // Scaled inputs need both scaling objects.
+    CAnalogInput first;
+    CAnalogInput second;
+    first.Set(CAnalogInput::kNoConversion, 0.0, 5.0, 0.0, 100.0, 0.0);
+    second.Set(CAnalogInput::kNoConversion, 0.0, 5.0, -50.0, 50.0, 1.0);
+    file.m_analogScaling = 1;
+    file.m_analogInput1 = &first;
+    std::string line = file.FormatProfileSensorLine(time, Span(record), 0, 0);
+    EXPECT_EQ(line.substr(line.size() - 12), "   512 15000") << line;
+    file.m_analogInput2 = &second;
+    line = file.FormatProfileSensorLine(time, Span(record), 0, 0);
+    EXPECT_EQ(line.substr(line.size() - 12),
+              " " + fw::FastFormat("%5.1lf %5.1lf", first.Scale(512, 15.25, 35.0), second.Scale(15000, 15.25, 35.0)))
+        << line;
 }
 
 TEST_F(ProfileLines, ExtensionBlockOfId20)
