@@ -262,7 +262,6 @@ bool CQmFile::ConvertToAscii(const std::string& baseName, std::int32_t /*reserve
     state.fileName = GetFilePath().empty() ? m_status.m_szFullName : GetFilePath();
     state.from = from;
     state.to = to;
-    state.progress = progress;
     state.fileLength = GetFileLength();
 
     bool result = false;
@@ -303,13 +302,13 @@ bool CQmFile::ConvertToAscii(const std::string& baseName, std::int32_t /*reserve
                 m_sensorData.averagingMode = rawPings == 0;
             }
 
-            // Progress runs over the bytes up to the window's end; the
-            // window is never empty and never longer than the file.
-            const double length = static_cast<double>(std::max<std::uint64_t>(state.fileLength, 1));
-            double window = length;
+            // Progress runs over the bytes up to the window's end (the
+            // whole file when the window is open or the file has no time
+            // span).
+            std::uint64_t windowBytes = state.fileLength;
             if (to.IsValid() && m_lastTime != m_firstTime)
-                window = static_cast<double>(TimeToOffset(m_firstTime, to.GetValue()));
-            state.windowSize = std::clamp(window, 1.0, length);
+                windowBytes = TimeToOffset(m_firstTime, to.GetValue());
+            state.progress = ConversionProgress(progress, state.fileLength, windowBytes);
             state.fromSt = from.IsValid() ? CSystemTime(from) : CSystemTime();
             state.toSt = to.IsValid() ? CSystemTime(to) : CSystemTime();
 
@@ -413,22 +412,9 @@ void CQmFile::RunRecordLoop(ConversionState& s)
     std::uint8_t* const buffer = m_readBuffer.data();
     const bool probeChecksums = m_conf.GetFirmwareVersion() >= kProbeChecksumFirmware;
 
-    // Progress: the integer percentage of the window read so far, given
-    // only when it grows; never 0, never above 100.
-    const auto reportProgress = [&s] {
-        if (!s.progress)
-            return;
-        const double p = static_cast<double>(s.position) * 100.0 / s.windowSize;
-        const std::int32_t percentage = p >= 100.0 ? 100 : static_cast<std::int32_t>(p);
-        if (percentage > s.lastPercentage) {
-            s.lastPercentage = percentage;
-            s.progress(percentage);
-        }
-    };
-
     s.position = 0;
     for (;;) {
-        reportProgress();
+        s.progress.Report(s.position);
         const std::uint64_t at = s.position;
         std::array<std::uint8_t, 14> header{};
         if (s.reader.Read(at, header.data(), QmRecord::kHeaderSize) < QmRecord::kHeaderSize)

@@ -14,7 +14,7 @@
 #include "platform/calendar.h"
 #include "platform/clock.h"
 #include "platform/file.h"
-#include "platform/progress.h"
+#include "rawexport/conversionprogress.h"
 #include "rawexport/qmfile.h"
 #include "records/coordtrans.h"
 
@@ -66,9 +66,7 @@ struct CQmFile::ConversionState {
     int velocityValid = 1;
     bool systemReplaced = false; // a 0x11 replaced by the checksum policy
 
-    fw::ProgressCallback progress;
-    std::int32_t lastPercentage = 0;
-    double windowSize = 1.0;
+    ConversionProgress progress;
     std::uint64_t fileLength = 0;
 
     fw::SYSTEMTIME recordTime{};
