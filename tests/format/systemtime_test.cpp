@@ -1,6 +1,7 @@
 #include "format/systemtime.h"
 
 #include "platform/dateformat.h"
+#include "testdata/times.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,16 +15,7 @@ namespace {
 
 CSystemTime T(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0, int dow = 0)
 {
-    fw::SYSTEMTIME st;
-    st.wYear = static_cast<std::uint16_t>(y);
-    st.wMonth = static_cast<std::uint16_t>(mo);
-    st.wDayOfWeek = static_cast<std::uint16_t>(dow);
-    st.wDay = static_cast<std::uint16_t>(d);
-    st.wHour = static_cast<std::uint16_t>(h);
-    st.wMinute = static_cast<std::uint16_t>(mi);
-    st.wSecond = static_cast<std::uint16_t>(s);
-    st.wMilliseconds = static_cast<std::uint16_t>(ms);
-    return CSystemTime(st);
+    return CSystemTime(testdata::MakeTime(y, mo, d, h, mi, s, ms, dow));
 }
 
 // Compares every field except the day of week.

@@ -1,5 +1,6 @@
 #include "platform/calendar.h"
 #include "platform/dateformat.h"
+#include "testdata/times.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -7,18 +8,7 @@
 
 namespace {
 
-fw::SYSTEMTIME Fields(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
-{
-    fw::SYSTEMTIME st;
-    st.wYear = static_cast<std::uint16_t>(y);
-    st.wMonth = static_cast<std::uint16_t>(mo);
-    st.wDay = static_cast<std::uint16_t>(d);
-    st.wHour = static_cast<std::uint16_t>(h);
-    st.wMinute = static_cast<std::uint16_t>(mi);
-    st.wSecond = static_cast<std::uint16_t>(s);
-    st.wMilliseconds = static_cast<std::uint16_t>(ms);
-    return st;
-}
+using testdata::MakeTime;
 
 fw::SYSTEMTIME NoDayOfWeek(fw::SYSTEMTIME st)
 {
@@ -66,7 +56,7 @@ TEST(Calendar, OleDateRoundsToTheNearestSecond)
     fw::SYSTEMTIME st;
     const double lateEvening = 44260.0 + (23 * 3600 + 59 * 60 + 59.6) / 86400.0;
     ASSERT_TRUE(fw::OleDateToSystemTime(lateEvening, st));
-    EXPECT_EQ(NoDayOfWeek(st), Fields(2021, 3, 6, 0, 0, 0)) << "23:59:59.6 rounds into the next day";
+    EXPECT_EQ(NoDayOfWeek(st), MakeTime(2021, 3, 6, 0, 0, 0)) << "23:59:59.6 rounds into the next day";
     EXPECT_EQ(st.wDayOfWeek, 6);
 
     ASSERT_TRUE(fw::OleDateToSystemTime(44260.0 + 10.4 / 86400.0, st));
@@ -75,7 +65,7 @@ TEST(Calendar, OleDateRoundsToTheNearestSecond)
     EXPECT_EQ(st.wSecond, 11);
     // Before the epoch the fraction counts forward too.
     ASSERT_TRUE(fw::OleDateToSystemTime(-(1.0 + 10.6 / 86400.0), st));
-    EXPECT_EQ(NoDayOfWeek(st), Fields(1899, 12, 29, 0, 0, 11));
+    EXPECT_EQ(NoDayOfWeek(st), MakeTime(1899, 12, 29, 0, 0, 11));
 }
 
 TEST(Calendar, OleDateRange)
@@ -97,26 +87,26 @@ TEST(Calendar, FieldValidity)
         bool fileTime;
     };
     const Case cases[] = {
-        {Fields(2021, 2, 29), false, false},
-        {Fields(2020, 2, 29), true, true},
-        {Fields(1900, 2, 29), false, false},
-        {Fields(2000, 2, 29), true, true},
-        {Fields(2021, 4, 31), false, false},
-        {Fields(2021, 0, 1), false, false},
-        {Fields(2021, 13, 1), false, false},
-        {Fields(2021, 1, 0), false, false},
-        {Fields(2021, 1, 1, 24), false, false},
-        {Fields(2021, 1, 1, 0, 60), false, false},
-        {Fields(2021, 1, 1, 0, 0, 60), false, false},
-        {Fields(2021, 1, 1, 0, 0, 0, 1000), true, false}, // DATE ignores milliseconds
-        {Fields(99, 12, 31), false, false},
-        {Fields(100, 1, 1), true, false},
-        {Fields(1600, 12, 31), true, false},
-        {Fields(1601, 1, 1), true, true},
-        {Fields(9999, 12, 31, 23, 59, 59), true, true},
-        {Fields(10000, 1, 1), false, true},
-        {Fields(30827, 12, 31, 23, 59, 59, 999), false, true},
-        {Fields(30828, 1, 1), false, false},
+        {MakeTime(2021, 2, 29), false, false},
+        {MakeTime(2020, 2, 29), true, true},
+        {MakeTime(1900, 2, 29), false, false},
+        {MakeTime(2000, 2, 29), true, true},
+        {MakeTime(2021, 4, 31), false, false},
+        {MakeTime(2021, 0, 1), false, false},
+        {MakeTime(2021, 13, 1), false, false},
+        {MakeTime(2021, 1, 0), false, false},
+        {MakeTime(2021, 1, 1, 24), false, false},
+        {MakeTime(2021, 1, 1, 0, 60), false, false},
+        {MakeTime(2021, 1, 1, 0, 0, 60), false, false},
+        {MakeTime(2021, 1, 1, 0, 0, 0, 1000), true, false}, // DATE ignores milliseconds
+        {MakeTime(99, 12, 31), false, false},
+        {MakeTime(100, 1, 1), true, false},
+        {MakeTime(1600, 12, 31), true, false},
+        {MakeTime(1601, 1, 1), true, true},
+        {MakeTime(9999, 12, 31, 23, 59, 59), true, true},
+        {MakeTime(10000, 1, 1), false, true},
+        {MakeTime(30827, 12, 31, 23, 59, 59, 999), false, true},
+        {MakeTime(30828, 1, 1), false, false},
     };
     for (const Case& c : cases) {
         double date = 0;
@@ -129,11 +119,11 @@ TEST(Calendar, FieldValidity)
 TEST(Calendar, FileTimeTicks)
 {
     fw::FILETIME ft{123};
-    ASSERT_TRUE(fw::SystemTimeToFileTime(Fields(1601, 1, 1), ft));
+    ASSERT_TRUE(fw::SystemTimeToFileTime(MakeTime(1601, 1, 1), ft));
     EXPECT_EQ(ft.ticks, 0u);
-    ASSERT_TRUE(fw::SystemTimeToFileTime(Fields(1970, 1, 1), ft));
+    ASSERT_TRUE(fw::SystemTimeToFileTime(MakeTime(1970, 1, 1), ft));
     EXPECT_EQ(ft.ticks, 116444736000000000ull);
-    ASSERT_TRUE(fw::SystemTimeToFileTime(Fields(2021, 3, 5, 14, 7, 9, 45), ft));
+    ASSERT_TRUE(fw::SystemTimeToFileTime(MakeTime(2021, 3, 5, 14, 7, 9, 45), ft));
     fw::SYSTEMTIME st;
     ASSERT_TRUE(fw::FileTimeToSystemTime(ft, st));
     EXPECT_EQ(st, (fw::SYSTEMTIME{2021, 3, 5, 5, 14, 7, 9, 45}));
@@ -142,7 +132,7 @@ TEST(Calendar, FileTimeTicks)
     ASSERT_TRUE(fw::FileTimeToSystemTime(fw::FILETIME{ft.ticks + 9999}, st));
     EXPECT_EQ(st.wMilliseconds, 45);
 
-    ASSERT_TRUE(fw::SystemTimeToFileTime(Fields(30827, 12, 31, 23, 59, 59, 999), ft));
+    ASSERT_TRUE(fw::SystemTimeToFileTime(MakeTime(30827, 12, 31, 23, 59, 59, 999), ft));
     EXPECT_TRUE(fw::FileTimeToSystemTime(ft, st));
     EXPECT_FALSE(fw::FileTimeToSystemTime(fw::FILETIME{ft.ticks + fw::kTicksPerMillisecond}, st));
     EXPECT_FALSE(fw::FileTimeToSystemTime(fw::FILETIME{~0ull}, st));
@@ -151,9 +141,9 @@ TEST(Calendar, FileTimeTicks)
 TEST(Calendar, LocalTime64)
 {
     std::int64_t t = 0;
-    EXPECT_FALSE(fw::LocalSystemTimeToTime64(Fields(1969, 12, 31, 23, 59, 59), t));
-    EXPECT_FALSE(fw::LocalSystemTimeToTime64(Fields(2021, 13, 1), t));
-    ASSERT_TRUE(fw::LocalSystemTimeToTime64(Fields(2021, 3, 5, 14, 7, 9), t));
+    EXPECT_FALSE(fw::LocalSystemTimeToTime64(MakeTime(1969, 12, 31, 23, 59, 59), t));
+    EXPECT_FALSE(fw::LocalSystemTimeToTime64(MakeTime(2021, 13, 1), t));
+    ASSERT_TRUE(fw::LocalSystemTimeToTime64(MakeTime(2021, 3, 5, 14, 7, 9), t));
     fw::SYSTEMTIME st;
     ASSERT_TRUE(fw::Time64ToLocalSystemTime(t, st));
     EXPECT_EQ(st, (fw::SYSTEMTIME{2021, 3, 5, 5, 14, 7, 9, 0}));

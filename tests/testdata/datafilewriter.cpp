@@ -1,6 +1,5 @@
 #include "testdata/datafilewriter.h"
 
-#include <chrono>
 #include <fstream>
 #include <stdexcept>
 
@@ -137,26 +136,6 @@ DataFileSpec DataFileSpecFor(const std::string& extension)
         return spec;
     }
     throw std::invalid_argument("no data file kind for extension " + extension);
-}
-
-fw::SYSTEMTIME AddSeconds(const fw::SYSTEMTIME& t, long long seconds)
-{
-    using namespace std::chrono;
-    const sys_days day = year_month_day{year{t.wYear}, month{t.wMonth}, std::chrono::day{t.wDay}};
-    const auto whole = day + hours{t.wHour} + minutes{t.wMinute} + std::chrono::seconds{t.wSecond} +
-                       std::chrono::seconds{seconds};
-    const sys_days newDay = floor<days>(whole);
-    const year_month_day ymd{newDay};
-    const hh_mm_ss<std::chrono::seconds> hms{floor<std::chrono::seconds>(whole - newDay)};
-    fw::SYSTEMTIME out = t;
-    out.wYear = static_cast<std::uint16_t>(static_cast<int>(ymd.year()));
-    out.wMonth = static_cast<std::uint16_t>(static_cast<unsigned>(ymd.month()));
-    out.wDay = static_cast<std::uint16_t>(static_cast<unsigned>(ymd.day()));
-    out.wHour = static_cast<std::uint16_t>(hms.hours().count());
-    out.wMinute = static_cast<std::uint16_t>(hms.minutes().count());
-    out.wSecond = static_cast<std::uint16_t>(hms.seconds().count());
-    out.wDayOfWeek = 0;
-    return out;
 }
 
 std::vector<std::uint8_t> ConfigurationBytes(const DataFileSpec& spec)

@@ -19,6 +19,7 @@
 
 #include "platform/clock.h"
 #include "testdata/filewriter.h"
+#include "testdata/times.h"
 
 class CQmConf;
 
@@ -92,8 +93,5 @@ DataFile MakeDataFile(const DataFileSpec& spec, const DataFileOptions& options =
 // The three configuration structures of a spec (hardware 48, head 224, user
 // 512 bytes, checksums set), as a file begins with them.
 std::vector<std::uint8_t> ConfigurationBytes(const DataFileSpec& spec);
-
-// Adds `seconds` to calendar fields (whole days and months handled).
-fw::SYSTEMTIME AddSeconds(const fw::SYSTEMTIME& t, long long seconds);
 
 } // namespace testdata

@@ -5,19 +5,6 @@
 
 namespace testdata {
 
-fw::SYSTEMTIME MakeTime(int year, int month, int day, int hour, int minute, int second, int milliseconds)
-{
-    fw::SYSTEMTIME t;
-    t.wYear = static_cast<std::uint16_t>(year);
-    t.wMonth = static_cast<std::uint16_t>(month);
-    t.wDay = static_cast<std::uint16_t>(day);
-    t.wHour = static_cast<std::uint16_t>(hour);
-    t.wMinute = static_cast<std::uint16_t>(minute);
-    t.wSecond = static_cast<std::uint16_t>(second);
-    t.wMilliseconds = static_cast<std::uint16_t>(milliseconds);
-    return t;
-}
-
 RecordBuilder::RecordBuilder(std::uint8_t id, int size) : id_(id), size_(size)
 {
     if (size < 6 || size % 2 != 0 || size > QmRecord::kMaxSize)

@@ -11,12 +11,9 @@
 #include "format/qmrecord.h"
 #include "platform/clock.h"
 #include "platform/le.h"
+#include "testdata/times.h"
 
 namespace testdata {
-
-// Calendar fields in the order of a date (day of week 0).
-fw::SYSTEMTIME MakeTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
-                        int milliseconds = 0);
 
 class RecordBuilder {
 public:
