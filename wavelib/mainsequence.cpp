@@ -28,16 +28,7 @@ void ClearPassArrays()
     std::memset(s.waveNumber, 0, sizeof s.waveNumber);
     std::memset(s.pressureTransfer, 0, sizeof s.pressureTransfer);
     std::memset(s.surfaceTransferSquared, 0, sizeof s.surfaceTransferSquared);
-    std::memset(s.energyFromVelocity, 0, sizeof s.energyFromVelocity);
-    std::memset(s.energyFromPressure, 0, sizeof s.energyFromPressure);
-    std::memset(s.direction, 0, sizeof s.direction);
-    std::memset(s.spread, 0, sizeof s.spread);
-    std::memset(s.fourierA1, 0, sizeof s.fourierA1);
-    std::memset(s.fourierB1, 0, sizeof s.fourierB1);
-    std::memset(s.fourierA2, 0, sizeof s.fourierA2);
-    std::memset(s.fourierB2, 0, sizeof s.fourierB2);
-    for (int i = 0; i < kMaxDirFreq; ++i)
-        s.directionValid[i] = 1;
+    ClearDirectionalSpectra();
 }
 
 void SetMissingWaveByWave()

@@ -28,14 +28,9 @@ void ResetBurst()
     s.zeroCrossings = 0;
 }
 
-void ResetProcessingState()
+void ClearDirectionalSpectra()
 {
     WaveProcessingState& s = gState;
-    s.Hm0 = s.Tm02 = s.Tp = s.DirTp = s.SprTp = s.Mdir = s.UI = 0.0f;
-    s.H3 = s.T3 = s.H10 = s.T10 = s.Hmax = s.Tmax = s.Tz = 0.0f;
-    s.zeroCrossings = 0;
-    s.Hmean = 0.0f;
-
     std::memset(s.energyFromVelocity, 0, sizeof s.energyFromVelocity);
     std::memset(s.energyFromPressure, 0, sizeof s.energyFromPressure);
     std::memset(s.direction, 0, sizeof s.direction);
@@ -44,11 +39,22 @@ void ResetProcessingState()
     std::memset(s.fourierB1, 0, sizeof s.fourierB1);
     std::memset(s.fourierA2, 0, sizeof s.fourierA2);
     std::memset(s.fourierB2, 0, sizeof s.fourierB2);
+    for (int i = 0; i < kMaxDirFreq; ++i)
+        s.directionValid[i] = 1;
+}
+
+void ResetProcessingState()
+{
+    WaveProcessingState& s = gState;
+    s.Hm0 = s.Tm02 = s.Tp = s.DirTp = s.SprTp = s.Mdir = s.UI = 0.0f;
+    s.H3 = s.T3 = s.H10 = s.T10 = s.Hmax = s.Tmax = s.Tz = 0.0f;
+    s.zeroCrossings = 0;
+    s.Hmean = 0.0f;
+
+    ClearDirectionalSpectra();
     std::memset(s.energyRatio, 0, sizeof s.energyRatio);
     std::memset(s.selectedSpectrum, 0, sizeof s.selectedSpectrum);
     std::memset(s.energyFromTrack, 0, sizeof s.energyFromTrack);
-    for (int i = 0; i < kMaxDirFreq; ++i)
-        s.directionValid[i] = 1;
 
     // Rate 0 means 0.75 Hz only on the 400 kHz instrument.
     s.samplingRate = static_cast<float>(s.rateCode);

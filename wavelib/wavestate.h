@@ -222,9 +222,14 @@ void ResetAllState();
 // ---- interface and run control (wavestate.cpp, interface.cpp, process.cpp)
 void ResetBurst();
 void ResetProcessingState();
+// Zeroes the energy spectra, directions, spreads and Fourier coefficients and
+// marks every frequency's direction valid again.
+void ClearDirectionalSpectra();
 void ProcessBurst();
 
 // ---- pre-processing (preprocess.cpp)
+// Sample k of every series repeats sample k - 1 (zeros for the first).
+void RepeatPreviousSample(int k);
 void FillMissingEndSamples();
 double SeriesMean(const float* x, int n);
 double SeriesStdDev(const float* x, int n);
