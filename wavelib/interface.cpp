@@ -39,6 +39,23 @@ int GridCount(double start, double end, double step)
     return SaturatingTrunc((end - start) / step) + 1;
 }
 
+// The frequencies of a grid from `start` to `end`. A start above the end
+// moves down to the end (or to 0.02); a grid of more than `most` frequencies
+// ends at the last one it holds.
+int FitGrid(double& start, double& end, double step, int most)
+{
+    int count = GridCount(start, end, step);
+    if (count < 1) {
+        start = end < 0.02 ? end : 0.02;
+        count = GridCount(start, end, step);
+    }
+    if (count > most) {
+        count = most;
+        end = start + (most - 1) * step;
+    }
+    return count;
+}
+
 void DeriveConfigValues()
 {
     WaveProcessingState& s = gState;
@@ -80,15 +97,8 @@ bool StoreSample(bool valid, float pressure, float astDistance, const float velo
         s.sampleRoll[k] = roll;
         s.samplePitch[k] = pitch;
     } else {
-        // A missing sample repeats the one before it (zeros for the first).
-        const int p = k - 1;
-        s.pressureSeries[k] = p >= 0 ? s.pressureSeries[p] : 0.0f;
-        for (int c = 0; c < 4; ++c)
-            s.velocitySeries[c][k] = p >= 0 ? s.velocitySeries[c][p] : 0.0f;
-        s.trackSeries[2 * k] = p >= 0 ? s.trackSeries[2 * p] : 0.0f;
-        s.trackSeries[2 * k + 1] = p >= 0 ? s.trackSeries[2 * p + 1] : 0.0f;
-        s.sampleRoll[k] = p >= 0 ? s.sampleRoll[p] : 0.0f;
-        s.samplePitch[k] = p >= 0 ? s.samplePitch[p] : 0.0f;
+        // A missing sample repeats the one before it.
+        RepeatPreviousSample(k);
         s.missingCount += 1;
     }
     return true;
@@ -194,24 +204,8 @@ int32_t QMSetProcPar(WaveProcPar* par)
 
     // 9. Grid sizes. A start above the clamped end would leave a grid without
     // any frequency: such a start moves down to the end of the grid.
-    s.nDir = GridCount(s.startFrequency, s.endFrequency, s.frequencyStep);
-    if (s.nDir < 1) {
-        s.startFrequency = s.endFrequency < 0.02 ? s.endFrequency : 0.02;
-        s.nDir = GridCount(s.startFrequency, s.endFrequency, s.frequencyStep);
-    }
-    s.nEnergy = GridCount(s.startFrequencyAst, s.endFrequencyAst, s.frequencyStep);
-    if (s.nEnergy < 1) {
-        s.startFrequencyAst = s.endFrequencyAst < 0.02 ? s.endFrequencyAst : 0.02;
-        s.nEnergy = GridCount(s.startFrequencyAst, s.endFrequencyAst, s.frequencyStep);
-    }
-    if (s.nDir > kMaxDirFreq) {
-        s.nDir = kMaxDirFreq;
-        s.endFrequency = s.startFrequency + 199.0 * s.frequencyStep;
-    }
-    if (s.nEnergy > kMaxEnergyFreq) {
-        s.nEnergy = kMaxEnergyFreq;
-        s.endFrequencyAst = s.startFrequencyAst + 399.0 * s.frequencyStep;
-    }
+    s.nDir = FitGrid(s.startFrequency, s.endFrequency, s.frequencyStep, kMaxDirFreq);
+    s.nEnergy = FitGrid(s.startFrequencyAst, s.endFrequencyAst, s.frequencyStep, kMaxEnergyFreq);
 
     // 10. The grids.
     for (int i = 0; i < s.nEnergy; ++i)

@@ -8,6 +8,19 @@ using namespace tmx;
 
 namespace tmx {
 
+void RepeatPreviousSample(int k)
+{
+    WaveProcessingState& s = gState;
+    const int p = k - 1;
+    s.pressureSeries[k] = p >= 0 ? s.pressureSeries[p] : 0.0f;
+    for (int c = 0; c < 4; ++c)
+        s.velocitySeries[c][k] = p >= 0 ? s.velocitySeries[c][p] : 0.0f;
+    s.trackSeries[2 * k] = p >= 0 ? s.trackSeries[2 * p] : 0.0f;
+    s.trackSeries[2 * k + 1] = p >= 0 ? s.trackSeries[2 * p + 1] : 0.0f;
+    s.sampleRoll[k] = p >= 0 ? s.sampleRoll[p] : 0.0f;
+    s.samplePitch[k] = p >= 0 ? s.samplePitch[p] : 0.0f;
+}
+
 void FillMissingEndSamples()
 {
     WaveProcessingState& s = gState;
@@ -21,16 +34,8 @@ void FillMissingEndSamples()
             s.missingCount += total - n;
         } else {
             // Absent samples at the end repeat the last loaded one.
-            for (int i = n; i < total; ++i) {
-                const int p = i - 1;
-                s.pressureSeries[i] = p >= 0 ? s.pressureSeries[p] : 0.0f;
-                for (int c = 0; c < 4; ++c)
-                    s.velocitySeries[c][i] = p >= 0 ? s.velocitySeries[c][p] : 0.0f;
-                s.trackSeries[2 * i] = p >= 0 ? s.trackSeries[2 * p] : 0.0f;
-                s.trackSeries[2 * i + 1] = p >= 0 ? s.trackSeries[2 * p + 1] : 0.0f;
-                s.sampleRoll[i] = p >= 0 ? s.sampleRoll[p] : 0.0f;
-                s.samplePitch[i] = p >= 0 ? s.samplePitch[p] : 0.0f;
-            }
+            for (int i = n; i < total; ++i)
+                RepeatPreviousSample(i);
             s.samplesLoaded = total;
             s.missingCount += total - n;
         }
