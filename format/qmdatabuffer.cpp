@@ -133,15 +133,6 @@ CSystemTime CQmDataBuffer::RecordTime(const std::uint8_t* record, std::size_t si
     return RecordTimeToSystemTime(fw::Bytes(record, size));
 }
 
-CSystemTime RecordTimeOrEmpty(fw::Bytes record) noexcept
-{
-    if (record.size() < QmRecord::kClockOffset + 6 ||
-        BcdClockToDateTime(record.subspan<QmRecord::kClockOffset, 6>()) == 0.0)
-        return CSystemTime();
-    const CSystemTime time = RecordTimeToSystemTime(record);
-    return time.GetSystemTime().wMilliseconds < 1000 ? time : CSystemTime();
-}
-
 const std::uint8_t* CQmDataBuffer::FindNextRecord()
 {
     const auto length = static_cast<std::int64_t>(m_length);

@@ -126,8 +126,3 @@ public:
     int m_state = kStateFound;
     std::uint8_t m_wantedId = kAnyKnownId; // callers may set it between scans
 };
-
-// The record's time stamp for the readers that show or compare times: the
-// empty value when the clock is no calendar time or the millisecond word is
-// 1000 or more (RecordTimeToSystemTime takes the fields as they stand).
-CSystemTime RecordTimeOrEmpty(fw::Bytes record) noexcept;

@@ -453,6 +453,15 @@ CSystemTime RecordTimeToSystemTime(fw::Bytes record) noexcept
     return CSystemTime(BcdClockToSystemTime(record.subspan<QmRecord::kClockOffset, 6>(), ms));
 }
 
+CSystemTime RecordTimeOrEmpty(fw::Bytes record) noexcept
+{
+    if (record.size() < QmRecord::kClockOffset + 6 ||
+        BcdClockToDateTime(record.subspan<QmRecord::kClockOffset, 6>()) == 0.0)
+        return CSystemTime();
+    const CSystemTime time = RecordTimeToSystemTime(record);
+    return time.GetSystemTime().wMilliseconds < 1000 ? time : CSystemTime();
+}
+
 fw::DATE BcdClockToDateTime(BcdClockView clock) noexcept
 {
     const fw::SYSTEMTIME fields = BcdClockToSystemTime(clock, 0);

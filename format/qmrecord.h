@@ -177,6 +177,10 @@ BcdClock SystemTimeToBcdClock(const fw::SYSTEMTIME& time) noexcept;
 // they stand (no range check). The empty value when the record is too short
 // to hold them.
 CSystemTime RecordTimeToSystemTime(fw::Bytes record) noexcept;
+// The record's time stamp for the readers that show or compare times: the
+// empty value when the clock is no calendar time or the millisecond word is
+// 1000 or more.
+CSystemTime RecordTimeOrEmpty(fw::Bytes record) noexcept;
 // OLE DATE of a clock (whole seconds); 0.0 unless the clock is a calendar
 // time that converts to a DATE and back to the same fields (so month 0x00
 // or 0x13, or day 0x00, give 0.0).
