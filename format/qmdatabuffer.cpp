@@ -133,10 +133,9 @@ CSystemTime CQmDataBuffer::RecordTime(const std::uint8_t* record, std::size_t si
     return RecordTimeToSystemTime(fw::Bytes(record, size));
 }
 
-const std::uint8_t* CQmDataBuffer::FindNextRecord()
+const std::uint8_t* CQmDataBuffer::ScanForward(std::int64_t& pos, std::size_t& size) const
 {
     const auto length = static_cast<std::int64_t>(m_length);
-    std::int64_t pos = m_pos < 0 ? 0 : m_pos;
     while (length - pos > kTail) {
         const std::uint8_t* p = m_start + pos;
         if (*p != 0xA5) {
@@ -151,18 +150,30 @@ const std::uint8_t* CQmDataBuffer::FindNextRecord()
             pos = static_cast<const std::uint8_t*>(hit) - m_start;
             continue;
         }
-        const std::size_t size = AcceptedSize(p, static_cast<std::uint64_t>(length - pos), m_wantedId);
-        if (size != 0) {
-            m_lastRecord = p;
-            m_lastRecordPos = pos;
-            SetPosition(pos + static_cast<std::int64_t>(size));
+        // A stray header whose size runs past the end is passed over like
+        // any other byte that does not start an accepted record.
+        size = AcceptedSize(p, static_cast<std::uint64_t>(length - pos), m_wantedId);
+        if (size != 0)
             return p;
-        }
         ++pos;
     }
-    SetPosition(pos);
-    m_state = kStateEnd;
     return nullptr;
+}
+
+const std::uint8_t* CQmDataBuffer::FindNextRecord()
+{
+    std::int64_t pos = m_pos < 0 ? 0 : m_pos;
+    std::size_t size = 0;
+    const std::uint8_t* p = ScanForward(pos, size);
+    if (p == nullptr) {
+        SetPosition(pos);
+        m_state = kStateEnd;
+        return nullptr;
+    }
+    m_lastRecord = p;
+    m_lastRecordPos = pos;
+    SetPosition(pos + static_cast<std::int64_t>(size));
+    return p;
 }
 
 const std::uint8_t* CQmDataBuffer::FindFirstRecord(std::uint8_t id)
@@ -232,27 +243,9 @@ CSystemTime CQmDataBuffer::GetLastRecordTime(std::uint8_t id)
 bool CQmDataBuffer::SeekToTime(const CSystemTime& time)
 {
     m_wantedId = 0x60;
-    const auto length = static_cast<std::int64_t>(m_length);
     std::int64_t pos = m_pos < 0 ? 0 : m_pos;
-    while (length - pos > kTail) {
-        const std::uint8_t* p = m_start + pos;
-        if (*p != 0xA5) {
-            const auto count = static_cast<std::size_t>(length - kTail - pos);
-            const void* hit = std::memchr(p, 0xA5, count);
-            if (hit == nullptr) {
-                pos = length - kTail;
-                break;
-            }
-            pos = static_cast<const std::uint8_t*>(hit) - m_start;
-            continue;
-        }
-        // A stray header whose size runs past the end is passed over like
-        // any other byte that does not start an accepted record.
-        const std::size_t size = AcceptedSize(p, static_cast<std::uint64_t>(length - pos), m_wantedId);
-        if (size == 0) {
-            ++pos;
-            continue;
-        }
+    std::size_t size = 0;
+    while (const std::uint8_t* p = ScanForward(pos, size)) {
         if (RecordTime(p, size).DiffMilliseconds(time) > 0) {
             SetPosition(pos);
             m_times[0] = time;

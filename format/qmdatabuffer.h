@@ -125,4 +125,10 @@ public:
 
     int m_state = kStateFound;
     std::uint8_t m_wantedId = kAnyKnownId; // callers may set it between scans
+
+private:
+    // From `pos` on, the next record accepted for the wanted id: its start
+    // (in `pos`) and `size`. Without one, nullptr, and `pos` where the scan
+    // stopped.
+    const std::uint8_t* ScanForward(std::int64_t& pos, std::size_t& size) const;
 };
