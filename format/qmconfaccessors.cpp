@@ -1,6 +1,7 @@
 // Configuration accessors: the generic descriptor access, the packed codes,
 // texts, hardware values and the quantities derived from several fields.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -47,6 +48,34 @@ double ParseVersionText(std::string text)
     text[1] = '.';
     return fw::AtoF(text);
 }
+
+// A mode kept in a word as one of a few bit patterns, pattern 0 (no bits)
+// for mode 0. Reading gives the mode of the last pattern whose bits are all
+// set; writing clears every pattern's bits and sets the mode's (an unknown
+// mode stores pattern 0).
+template <std::size_t N>
+int ModeOfPatterns(int word, const std::array<int, N>& patterns)
+{
+    for (std::size_t i = N - 1; i > 0; --i)
+        if ((word & patterns[i]) == patterns[i])
+            return static_cast<int>(i);
+    return 0;
+}
+
+template <std::size_t N>
+int WithModePattern(int word, const std::array<int, N>& patterns, int mode)
+{
+    for (int pattern : patterns)
+        word &= ~pattern;
+    if (mode > 0 && static_cast<std::size_t>(mode) < N)
+        word |= patterns[static_cast<std::size_t>(mode)];
+    return word;
+}
+
+// Wave mode word: cell mode 1 sets bit 1, mode 2 bits 1 and 2; sampling
+// mode 1 sets bit 0, mode 2 bit 6.
+constexpr std::array<int, 3> kWaveCellModes = {0, 0x2, 0x6};
+constexpr std::array<int, 3> kWaveSamplingModes = {0, 0x1, 0x40};
 
 } // namespace
 
@@ -205,40 +234,15 @@ void CQmConf::SetOnboardWaveProcessing(int v)
 
 // ---- Codes ----------------------------------------------------------------
 
-int CQmConf::GetWaveCellMode() const
-{
-    const int w = GetWaveMode();
-    if ((w & 0x2) == 0)
-        return 0;
-    return (w & 0x4) != 0 ? 2 : 1;
-}
+int CQmConf::GetWaveCellMode() const { return ModeOfPatterns(GetWaveMode(), kWaveCellModes); }
 
-void CQmConf::SetWaveCellMode(int mode)
-{
-    int w = GetWaveMode() & ~0x6;
-    if (mode == 1)
-        w |= 0x2;
-    else if (mode == 2)
-        w |= 0x6;
-    SetWaveMode(w);
-}
+void CQmConf::SetWaveCellMode(int mode) { SetWaveMode(WithModePattern(GetWaveMode(), kWaveCellModes, mode)); }
 
-int CQmConf::GetWaveSamplingMode() const
-{
-    const int w = GetWaveMode();
-    if ((w & 0x40) != 0)
-        return 2;
-    return (w & 0x1) != 0 ? 1 : 0;
-}
+int CQmConf::GetWaveSamplingMode() const { return ModeOfPatterns(GetWaveMode(), kWaveSamplingModes); }
 
 void CQmConf::SetWaveSamplingMode(int mode)
 {
-    int w = GetWaveMode() & ~0x41;
-    if (mode == 2)
-        w |= 0x40;
-    else if (mode == 1)
-        w |= 0x1;
-    SetWaveMode(w);
+    SetWaveMode(WithModePattern(GetWaveMode(), kWaveSamplingModes, mode));
 }
 
 int CQmConf::GetWaveSamplingRate() const
