@@ -187,6 +187,21 @@ void CSensorData::DecodeCommon(fw::Bytes rec)
     pressure = Pressure(rec, 24, 26);
 }
 
+// Analog inputs of the single-point and profile records: input 1 at word 12;
+// word 16 holds input 2 when that input is read, else the measured sound
+// speed (the sound speed is then computed).
+void CSensorData::DecodeAnalogInputs(fw::Bytes rec, bool input1, bool input2)
+{
+    analogInput1 = input1 ? fw::U16(rec, 12) : std::uint16_t{0};
+    if (input2) {
+        analogInput2 = fw::U16(rec, 16);
+        soundSpeed = ComputedSoundSpeed();
+    } else {
+        analogInput2 = 0;
+        soundSpeed = fw::U16(rec, 16) * 0.1;
+    }
+}
+
 // 0x02: the sensor record of the current meters (no clock).
 void CSensorData::DecodeSensorRecord(fw::Bytes rec)
 {
@@ -215,14 +230,7 @@ void CSensorData::DecodeSensorRecord(fw::Bytes rec)
 void CSensorData::DecodeProfile(fw::Bytes rec)
 {
     DecodeCommon(rec);
-    analogInput1 = IsSlowMode(setup.analogMode1) ? fw::U16(rec, 12) : std::uint16_t{0};
-    if (IsSlowMode(setup.analogMode2)) {
-        analogInput2 = fw::U16(rec, 16);
-        soundSpeed = ComputedSoundSpeed();
-    } else {
-        analogInput2 = 0;
-        soundSpeed = fw::U16(rec, 16) * 0.1;
-    }
+    DecodeAnalogInputs(rec, IsSlowMode(setup.analogMode1), IsSlowMode(setup.analogMode2));
     if (rec[QmRecord::kIdOffset] == kQmWaveCurrentProfile) {
         for (std::size_t i = 0; i < 3; ++i)
             auxWords5[i] = fw::U16(rec, 110 + 2 * i);
@@ -291,14 +299,7 @@ bool CSensorData::Decode(const fw::SYSTEMTIME* t, fw::Bytes record)
         case Decoder::singlePoint:
             SetClock(t, rec, false);
             DecodeCommon(rec);
-            analogInput1 = setup.analogMode1 != 0 ? fw::U16(rec, 12) : std::uint16_t{0};
-            if (setup.analogMode2 != 0) {
-                analogInput2 = fw::U16(rec, 16);
-                soundSpeed = ComputedSoundSpeed();
-            } else {
-                analogInput2 = 0;
-                soundSpeed = fw::U16(rec, 16) * 0.1;
-            }
+            DecodeAnalogInputs(rec, setup.analogMode1 != 0, setup.analogMode2 != 0);
             break;
         case Decoder::diagnostics:
             SetClock(t, rec, false);
@@ -341,15 +342,11 @@ bool CSensorData::Decode(const fw::SYSTEMTIME* t, fw::Bytes record)
             break;
         case Decoder::hrProfile:
             SetClock(t, rec, true);
+            DecodeCommon(rec);
+            // Unlike the other profiles: the error code at 12, the heading unsigned.
             errorCode = fw::U16(rec, 12);
-            status = SignExtended(fw::U8(rec, 25));
-            battery = fw::U16(rec, 14) * 0.1;
             heading = fw::U16(rec, 18) * 0.1;
-            pitch = fw::I16(rec, 20) * 0.1;
-            roll = fw::I16(rec, 22) * 0.1;
             soundSpeed = fw::U16(rec, 16) * 0.1;
-            temperature = fw::I16(rec, 28) * 0.01;
-            pressure = Pressure(rec, 24, 26);
             analogInput1 = IsSlowMode(setup.analogMode1) ? fw::U16(rec, 30) : std::uint16_t{0};
             analogInput2 = IsSlowMode(setup.analogMode2) ? fw::U16(rec, 32) : std::uint16_t{0};
             break;

@@ -102,6 +102,7 @@ private:
     void SetClock(const fw::SYSTEMTIME* time, fw::Bytes rec, bool withMilliseconds);
     double ComputedSoundSpeed() const;
     void DecodeCommon(fw::Bytes rec);
+    void DecodeAnalogInputs(fw::Bytes rec, bool input1, bool input2);
     void DecodeSensorRecord(fw::Bytes rec);
     void DecodeProfile(fw::Bytes rec);
     void DecodeBurstPing(const fw::SYSTEMTIME* time, fw::Bytes rec, bool& finished);
