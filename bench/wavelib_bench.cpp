@@ -1,6 +1,7 @@
 // One 2048-sample burst of each wave-processing method, processed end to end
 // through the library's exports: loading, pre-processing, processing and the
 // getters the program calls.
+#include "bench/waveburst.h"
 #include "wavelib/tidemathix64.h"
 
 #include <benchmark/benchmark.h>
@@ -133,14 +134,7 @@ void ProcessBurst(benchmark::State& state, int method, int basis, int beams, int
     WaveProcPar par = burst.par;
     QMSetProcPar(&par);
     for (auto _ : state) {
-        WaveHeader header = burst.header;
-        QMSetWaveHeader(&header);
-        for (WaveSample& s : samples)
-            QMSetWaveSample(&s);
-        pre->astMarginBelow = 1.25f;
-        pre->astMarginAbove = 2.0f;
-        QMPreProcess(0, pre.get());
-        const bool processed = QMProcess() != 0;
+        const bool processed = FeedAndProcessBurst(burst.header, samples, *pre);
         WavePar result{};
         QMGetWavePar(&result);
         QMGetWaveSpectrum(spectrum.get());

@@ -7,6 +7,8 @@
 #include "wavelib/sea/seadriver.cpp"
 #include "wavelib/sea/seagen.cpp"
 
+#include "bench/waveburst.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -80,14 +82,7 @@ void ProgramSequence(benchmark::State& state, int method)
     auto pre = std::make_unique<WavePreProcessData>();
     Getters g;
     for (auto _ : state) {
-        WaveHeader header = burst.header;
-        QMSetWaveHeader(&header);
-        for (WaveSample& s : samples)
-            QMSetWaveSample(&s);
-        pre->astMarginBelow = 1.25f;
-        pre->astMarginAbove = 2.0f;
-        QMPreProcess(0, pre.get());
-        if (!QMProcess()) {
+        if (!FeedAndProcessBurst(burst.header, samples, *pre)) {
             state.SkipWithError("burst not processed");
             break;
         }
