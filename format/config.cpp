@@ -598,7 +598,8 @@ std::int16_t CConfig::Kind1Load(int pingCount, int rangeCode)
 
 std::int16_t CConfig::MeasurementLoad(int pings, int beams, int fourHz) const
 {
-    const double f = pings * beams * 100 / 3.0;
+    // In double: both counts come from the file, their product overflows an int.
+    const double f = static_cast<double>(pings) * beams * 100 / 3.0;
     const Band band = GetBand();
     double load;
     switch (m_kind) {
@@ -612,7 +613,7 @@ std::int16_t CConfig::MeasurementLoad(int pings, int beams, int fourHz) const
         }
         break;
     case kYwtInstrument: {
-        const double base = pings * beams * 50.0;
+        const double base = static_cast<double>(pings) * beams * 50.0;
         load = m_frequency < 610000 ? base * 0.25 : m_frequency < 1010000 ? base * 0.125 : base / 24.0;
         break;
     }

@@ -130,6 +130,28 @@ TEST_F(ConfigLoadTest, VelocimetersWithoutAverageIntervalLoad)
     }
 }
 
+TEST_F(ConfigLoadTest, PingAndBeamCountsOfAnyWordSaturateTheLoad)
+{
+    // Both counts are words of the user structure: their product with 100
+    // leaves the int range, the load saturates instead.
+    struct Case {
+        int pings;
+        std::int16_t load;
+    };
+    for (int kind : {kSorvantaProfiler, kTavoProfiler, kYwtInstrument}) {
+        for (const Case& tc : {Case{32767, 32767}, Case{0x8000, -32768}}) {
+            SCOPED_TRACE(::testing::Message() << kind << " " << tc.pings);
+            CQmConf conf = testdata::MakeConfig(testdata::ConfigSpecForKind(kind));
+            conf.SetNumberOfPings(tc.pings);
+            conf.SetNumberOfBeams(0xFFFF);
+            CConfig c;
+            c.LoadFromFileHeader(conf, 1);
+            EXPECT_EQ(c.m_pings, static_cast<std::int16_t>(tc.pings));
+            EXPECT_EQ(c.MeasurementLoad(c.m_pings, conf.GetNumberOfBeams(), 0), tc.load);
+        }
+    }
+}
+
 TEST_F(ConfigLoadTest, HeadBeamsLimitTheBeamsExceptOnProfilers)
 {
     struct Case {
