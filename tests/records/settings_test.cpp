@@ -4,6 +4,7 @@
 #include "records/profprocparam.h"
 #include "records/viewsettings.h"
 #include "records/waveprocparam.h"
+#include "testdata/byteimage.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,24 +16,8 @@ namespace {
 
 using ByteVec = std::vector<std::uint8_t>;
 
-// Little-endian image written value by value from the workspace layout.
-class Image {
-public:
-    Image& I(std::int32_t v) { return Put(&v, 4); }
-    Image& D(double v) { return Put(&v, 8); }
-    Image& F(float v) { return Put(&v, 4); }
-    Image& B(std::uint8_t v) { return Put(&v, 1); }
-    const ByteVec& Bytes() const { return bytes_; }
-
-private:
-    Image& Put(const void* p, std::size_t n)
-    {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        bytes_.insert(bytes_.end(), b, b + n);
-        return *this;
-    }
-    ByteVec bytes_;
-};
+using testdata::ByteImage;
+using testdata::RawBytes;
 
 template <typename T>
 ByteVec Store(T& record)
@@ -40,14 +25,6 @@ ByteVec Store(T& record)
     fw::Archive ar;
     record.Serialize(ar);
     return ar.GetBuffer();
-}
-
-template <typename T>
-ByteVec RawBytes(const T& packed)
-{
-    ByteVec out(sizeof(T));
-    std::memcpy(out.data(), &packed, sizeof(T));
-    return out;
 }
 
 template <typename T>
@@ -63,15 +40,15 @@ T ReadAt(const ByteVec& bytes, std::size_t offset)
 TEST(ProfProcParam, DefaultsArchiveAsTheWorkspaceImage)
 {
     CProfProcParam p;
-    const ByteVec expected = Image()
+    const ByteVec expected = ByteImage()
                                  .D(70.0).D(3.0).D(5.0).D(0.9).D(0.9) // thresholds and sidelobe factors
-                                 .I(0)                                // surface
-                                 .I(1).I(0)                           // remove tilt, beam subset
-                                 .I(5)                                // beam mask
-                                 .I(1).I(1).I(1).I(1)                 // the four checks
+                                 .I32(0)                              // surface
+                                 .I32(1).I32(0)                       // remove tilt, beam subset
+                                 .I32(5)                              // beam mask
+                                 .I32(1).I32(1).I32(1).I32(1)         // the four checks
                                  .D(0.0).D(0.0)                       // compass and pressure offset
-                                 .I(0)                                // low correlation check
-                                 .I(50)                               // correlation threshold
+                                 .I32(0)                              // low correlation check
+                                 .I32(50)                             // correlation threshold
                                  .Bytes();
     const ByteVec stored = Store(p);
     ASSERT_EQ(stored.size(), 96u);
@@ -156,9 +133,9 @@ TEST(ProfProcParam, QualityParamsDefaultsFieldByField)
     std::memset(&qp, 0xAB, sizeof qp);
     p.GetQualityParams(qp);
     const ByteVec raw = RawBytes(qp);
-    const ByteVec expected = Image()
+    const ByteVec expected = ByteImage()
                                  .F(3.0f)   // 0 low SNR
-                                 .I(0)      // 4 surface or bottom
+                                 .I32(0)    // 4 surface or bottom
                                  .F(0.9f)   // 8 sidelobe
                                  .F(0.9f)   // 12 second sidelobe
                                  .F(70.0f)  // 16 echo spike
@@ -167,7 +144,7 @@ TEST(ProfProcParam, QualityParamsDefaultsFieldByField)
                                  .F(0.0f)   // 25 compass offset
                                  .B(1)      // 29 remove tilt
                                  .B(0)      // 30 beam subset
-                                 .I(5)      // 31 beam mask
+                                 .I32(5)    // 31 beam mask
                                  .B(0)      // 35 compass offset in use
                                  .B(1).B(1).B(1).B(1) // 36-39 sidelobe, low SNR, echo spike, velocity variation checks
                                  .B(0)      // 40 low correlation check
@@ -265,13 +242,13 @@ TEST(ProfProcParam, ThresholdsBeyondTheFloatRangeSaturate)
 TEST(WaveProcParam, DefaultsArchiveAsTheWorkspaceImage)
 {
     CWaveProcParam p;
-    const ByteVec expected = Image()
-                                 .I(4)                                          // method
+    const ByteVec expected = ByteImage()
+                                 .I32(4)                                        // method
                                  .D(0.02).D(0.49).D(0.02).D(0.99).D(0.01)       // frequencies and step
                                  .D(0.5).D(0.0)                                 // mounting height, offset
-                                 .I(64).I(64).I(2).I(15).I(90)                  // bins, basis, beams, directions
+                                 .I32(64).I32(64).I32(2).I32(15).I32(90)        // bins, basis, beams, directions
                                  .D(0.0)                                        // pressure offset
-                                 .I(1)                                          // direction convention
+                                 .I32(1)                                        // direction convention
                                  .Bytes();
     const ByteVec stored = Store(p);
     ASSERT_EQ(stored.size(), 92u);
@@ -322,11 +299,11 @@ TEST(WaveProcParam, ProcParDefaultsFieldByField)
     WaveProcPar par;
     std::memset(&par, 0xAB, sizeof par);
     p.GetProcPar(par);
-    const ByteVec expected = Image()
-                                 .I(4)                                                  // 0 method
+    const ByteVec expected = ByteImage()
+                                 .I32(4)                                                // 0 method
                                  .F(0.02f).F(0.49f).F(0.02f).F(0.99f).F(0.01f)          // 4-20
                                  .F(0.5f).F(0.0f)                                       // 24, 28
-                                 .I(64).I(64).I(2).I(15).I(90)                          // 32-48
+                                 .I32(64).I32(64).I32(2).I32(15).I32(90)                // 32-48
                                  .F(0.0f)                                               // 52 pressure offset
                                  .B(1)                                                  // 56 direction convention
                                  .Bytes();
@@ -421,12 +398,12 @@ TEST(WaveProcParam, DefaultsFromConfigTakeTheWaveSettings)
 TEST(ViewSettings, DefaultsArchiveAsTheWorkspaceImage)
 {
     CViewSettings v;
-    const ByteVec expected = Image()
-                                 .I(0).I(0).I(1).I(0).I(1).I(0) // mode, h, min, s, samples, gaps
-                                 .D(1.0).D(1.0)                 // analog scales
-                                 .I(500).I(1)                   // playback
-                                 .D(-1.0)                       // mounting depth
-                                 .I(0).I(0)                     // depth axis, down-looking
+    const ByteVec expected = ByteImage()
+                                 .I32(0).I32(0).I32(1).I32(0).I32(1).I32(0) // mode, h, min, s, samples, gaps
+                                 .D(1.0).D(1.0)                             // analog scales
+                                 .I32(500).I32(1)                           // playback
+                                 .D(-1.0)                                   // mounting depth
+                                 .I32(0).I32(0)                             // depth axis, down-looking
                                  .Bytes();
     const ByteVec stored = Store(v);
     ASSERT_EQ(stored.size(), 64u);

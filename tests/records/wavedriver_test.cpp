@@ -3,6 +3,7 @@
 #include "records/waveprocparam.h"
 #include "platform/strformat.h"
 #include "records/wavelibrarycalls.h"
+#include "testdata/byteimage.h"
 #include "testdata/waverecords.h"
 
 #include <gtest/gtest.h>
@@ -24,32 +25,8 @@ namespace {
 
 using ByteVec = std::vector<std::uint8_t>;
 
-template <typename T>
-ByteVec RawBytes(const T& packed)
-{
-    ByteVec out(sizeof(T));
-    std::memcpy(out.data(), &packed, sizeof(T));
-    return out;
-}
-
-class Image {
-public:
-    Image& I32(std::int32_t v) { return Put(&v, 4); }
-    Image& I16(std::int16_t v) { return Put(&v, 2); }
-    Image& U16(std::uint16_t v) { return Put(&v, 2); }
-    Image& F(float v) { return Put(&v, 4); }
-    Image& B(std::uint8_t v) { return Put(&v, 1); }
-    const ByteVec& Bytes() const { return bytes_; }
-
-private:
-    Image& Put(const void* p, std::size_t n)
-    {
-        const auto* b = static_cast<const std::uint8_t*>(p);
-        bytes_.insert(bytes_.end(), b, b + n);
-        return *this;
-    }
-    ByteVec bytes_;
-};
+using testdata::ByteImage;
+using testdata::RawBytes;
 
 std::vector<std::string> Split(const std::string& line)
 {
@@ -281,7 +258,7 @@ TEST_F(WaveDriver, SetupHandsTheConfigurationAndParametersOver)
     wave->SetupProcessing(par);
 
     EXPECT_EQ(rec.calls, (std::vector<std::string>{"SetInstrumentConfig", "SetProcPar"}));
-    Image config;
+    ByteImage config;
     config.I32(7).I32(1).I32(1024).F(600000.0f).F(25.0f).I32(3).I32(2);
     for (std::int16_t g : {6461, -3231, -3231, 0, 5596, -5596, 1506, 1506, 1506, 9, 10, 11, 12, 13, 14, 15})
         config.I16(g);
@@ -370,7 +347,7 @@ TEST_F(WaveDriver, PlainBurstInTheLibrarysCallingOrder)
 
     // The header: count, raw words, scaled values as floats, noise.
     const testdata::WaveHeaderValues& h = burst.header;
-    Image header;
+    ByteImage header;
     header.U16(8).I16(static_cast<std::int16_t>(h.cellPosition))
         .F(static_cast<float>(h.battery * 0.1)).F(static_cast<float>(h.soundSpeed * 0.1))
         .F(static_cast<float>(h.heading * 0.1)).F(static_cast<float>(h.pitch * 0.1))
@@ -386,7 +363,7 @@ TEST_F(WaveDriver, PlainBurstInTheLibrarysCallingOrder)
     ASSERT_EQ(rec.samples.size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) {
         const WaveBurstSample& s = wave->samples[i];
-        Image sample;
+        ByteImage sample;
         sample.B(1).F(static_cast<float>(s.pressure)).F(static_cast<float>(s.astDistance1));
         for (int b = 0; b < 4; ++b)
             sample.F(static_cast<float>(s.velocity[b]));
@@ -441,7 +418,7 @@ TEST_F(WaveDriver, SuvCollectionLoadsTheLongerSamples)
     EXPECT_NE(std::find(rec.calls.begin(), rec.calls.end(), "PreProcessSUV"), rec.calls.end());
     ASSERT_EQ(rec.samples.size(), 4u);
     const WaveBurstSample& s = wave->samples[2];
-    Image sample;
+    ByteImage sample;
     sample.B(1).F(static_cast<float>(s.heading)).F(static_cast<float>(s.roll)).F(static_cast<float>(s.pitch))
         .F(static_cast<float>(s.pressure)).F(static_cast<float>(s.astDistance1));
     for (int b = 0; b < 3; ++b)
@@ -487,7 +464,7 @@ TEST_F(WaveDriver, DirectionalSpectraFromTheStoredSpectra)
         wave->ComputeDirectionalSpectra(kind);
         EXPECT_EQ(rec.calls, (std::vector<std::string>{"SetSpectraUsed", "SetFourierCoefficientSpectra",
                                                         "GetFullWaveDirSpectrum", "GetFullDirSpectraWithEnergy"}));
-        Image used;
+        ByteImage used;
         used.I32(kind).I32(3).I32(5);
         const float* values = kind == 0 ? p : kind == 1 ? v : a;
         const int n = kind > 1 ? 5 : 3;
