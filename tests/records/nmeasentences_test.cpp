@@ -8,6 +8,7 @@
 #include "testdata/configwriter.h"
 #include "testdata/recordbuilder.h"
 #include "testdata/sensorrecords.h"
+#include "testdata/sentencecheck.h"
 #include "testdata/waverecords.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +27,7 @@ fw::Bytes B(const std::vector<std::uint8_t>& v)
     return fw::Bytes(v.data(), v.size());
 }
 
-// The checksum of a sentence recomputed here, independently of the
-// program's helper: the tail must be "*", the two-digit exclusive-or of
-// everything between "$" and "*", and a line feed.
-bool HasGoodChecksum(const std::string& sentence)
-{
-    const auto star = sentence.rfind('*');
-    if (sentence.empty() || sentence[0] != '$' || star == std::string::npos || sentence.back() != '\n')
-        return false;
-    unsigned sum = 0;
-    for (std::size_t i = 1; i < star; ++i)
-        sum ^= static_cast<unsigned char>(sentence[i]);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\n", sum);
-    return sentence.substr(star) == tail;
-}
+using testdata::HasGoodSentenceChecksum;
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -78,7 +65,7 @@ TEST(NmeaChecksumTest, TailTable)
         EXPECT_EQ(AppendNmeaChecksumTo(s), c.sentence);
     }
     EXPECT_EQ(ComputeNmeaChecksum("$\xFF\x0F"), 0xF0);
-    EXPECT_TRUE(HasGoodChecksum(AppendNmeaChecksum("$PKZVS,1,2,3")));
+    EXPECT_TRUE(HasGoodSentenceChecksum(AppendNmeaChecksum("$PKZVS,1,2,3")));
 }
 
 class ProfileSentenceTest : public ::testing::Test {
@@ -122,7 +109,7 @@ TEST_F(ProfileSentenceTest, InformationSentenceOfTheFile)
     file.kind = 3;
     const std::string s = FormatInfoSentence(conf, config, file);
     EXPECT_EQ(Body(s), "$PKZVI,3,SMQ1234,3,20,0.45,0.91,2");
-    EXPECT_TRUE(HasGoodChecksum(s));
+    EXPECT_TRUE(HasGoodSentenceChecksum(s));
 }
 
 TEST_F(ProfileSentenceTest, SentencesOfAProfileRecord)
@@ -149,7 +136,7 @@ TEST_F(ProfileSentenceTest, SentencesOfAProfileRecord)
     EXPECT_EQ(Body(lines[1]), "$PKZVS,030521,140709,00,FFFFFF84,12.3,1500.0,123.4,-1.5,2.0,10.123,15.25,0,0");
     EXPECT_EQ(Body(lines[2]), "$PKZVC,030521,140709,1,0.10,-0.20,0.05,0.22,153.4,C,120,110,100,,,");
     for (const std::string& l : lines)
-        EXPECT_TRUE(HasGoodChecksum(l)) << l;
+        EXPECT_TRUE(HasGoodSentenceChecksum(l)) << l;
 }
 
 TEST_F(ProfileSentenceTest, SensorSentenceFields)
@@ -216,7 +203,7 @@ TEST_F(ProfileSentenceTest, CurrentSentenceShapesByBeams)
         ASSERT_EQ(lines.size(), 4u) << c.beams;
         EXPECT_EQ(Body(lines[2]), c.firstCell) << c.beams;
         EXPECT_EQ(lines[3].substr(0, 23), "$PKZVC,030521,140709,2,") << c.beams;
-        EXPECT_TRUE(HasGoodChecksum(lines[2]));
+        EXPECT_TRUE(HasGoodSentenceChecksum(lines[2]));
     }
     // No beams: no current sentence.
     file.beams = 0;
@@ -273,7 +260,7 @@ TEST(WaveSentenceTest, WaveParameters)
     const std::string s = FormatWaveSentence(B(testdata::WaveParameterRecord(v)));
     EXPECT_EQ(Body(s), "$PKZVW,041723,110000,1,4,1.23,1.10,1.50,2.10,6.12,8.45,5.90,275.50,31.20,260.00,0.61,12.35,"
                        "3,2,0.25,90.00,0080");
-    EXPECT_TRUE(HasGoodChecksum(s));
+    EXPECT_TRUE(HasGoodSentenceChecksum(s));
 
     v.words[0] = 0xFFFF;
     v.meanPressure = static_cast<std::int32_t>(0x80000000u);
@@ -281,7 +268,7 @@ TEST(WaveSentenceTest, WaveParameters)
     const std::string missing = FormatWaveSentence(B(testdata::WaveParameterRecord(v)));
     EXPECT_EQ(Body(missing), "$PKZVW,041723,110000,1,4,-9.00,1.10,1.50,2.10,6.12,8.45,5.90,275.50,31.20,260.00,0.61,"
                              "-9.00,3,2,0.25,90.00,12345");
-    EXPECT_TRUE(HasGoodChecksum(missing));
+    EXPECT_TRUE(HasGoodSentenceChecksum(missing));
 }
 
 TEST(WaveSentenceTest, Band)
@@ -292,7 +279,7 @@ TEST(WaveSentenceTest, Band)
     const std::string s = FormatBandSentence(B(testdata::WaveBandRecord(v)));
     // Spread (26) before the mean direction (24).
     EXPECT_EQ(Body(s), "$PKZVB,041723,110000,2,4,0.05,0.33,-9.00,5.50,7.80,90.00,25.00,95.00,0020");
-    EXPECT_TRUE(HasGoodChecksum(s));
+    EXPECT_TRUE(HasGoodSentenceChecksum(s));
 }
 
 TEST(WaveSentenceTest, EnergySpectrumWithAMissingBin)
@@ -300,7 +287,7 @@ TEST(WaveSentenceTest, EnergySpectrumWithAMissingBin)
     const std::string s =
         FormatSpectrumSentence(B(testdata::EnergySpectrumRecord(kBurst, 3, 20, 40, 10, 65535, {0, 10000, 0xFFFF})));
     EXPECT_EQ(Body(s), "$PKZVE,041723,110000,3,0.02,0.01,3,0.0000000,1.0000000,-9.0000000");
-    EXPECT_TRUE(HasGoodChecksum(s));
+    EXPECT_TRUE(HasGoodSentenceChecksum(s));
 }
 
 TEST(WaveSentenceTest, FourierCoefficients)
@@ -317,7 +304,7 @@ TEST(WaveSentenceTest, FourierCoefficients)
     EXPECT_EQ(Body(lines[2]), "$PKZVF,A2,041723,110000,0,0.02,0.01,2,-1.0000,0.0000");
     EXPECT_EQ(Body(lines[3]), "$PKZVF,B2,041723,110000,0,0.02,0.01,2,-9.0000,-9.0000");
     for (const auto& l : lines)
-        EXPECT_TRUE(HasGoodChecksum(l)) << l;
+        EXPECT_TRUE(HasGoodSentenceChecksum(l)) << l;
 }
 
 TEST(WaveSentenceTest, RecordsThatDoNotHoldTheirLayoutGiveNoText)

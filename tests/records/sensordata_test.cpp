@@ -6,6 +6,7 @@
 #include "platform/stringtable.h"
 #include "testdata/recordbuilder.h"
 #include "testdata/sensorrecords.h"
+#include "testdata/sentencecheck.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +36,7 @@ SensorSetup MakeSetup(int kind = 2, int mode1 = 0, int mode2 = 0, int soundMode 
     return s;
 }
 
-// The checksum tail computed here, independently of the program's helper.
-bool HasGoodChecksum(const std::string& sentence)
-{
-    const auto star = sentence.rfind('*');
-    if (sentence.empty() || sentence[0] != '$' || star == std::string::npos || sentence.back() != '\n')
-        return false;
-    unsigned sum = 0;
-    for (std::size_t i = 1; i < star; ++i)
-        sum ^= static_cast<unsigned char>(sentence[i]);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\n", sum);
-    return sentence.substr(star) == tail;
-}
+using testdata::HasGoodSentenceChecksum;
 
 // A 2B burst ping: heading in 0.01 degree (unsigned), pitch and roll signed.
 std::vector<std::uint8_t> BurstPing(std::int32_t ping, std::uint16_t heading, std::int16_t pitch, std::int16_t roll,
@@ -429,7 +418,7 @@ TEST_F(SensorTextTest, SensorSentenceWithItsChecksum)
     const std::string sentence = s.FormatNmea(input1, input2);
     EXPECT_EQ(sentence.substr(0, sentence.rfind('*')),
               "$PKZVS,03/05/2021 14:07:09,00000101,10000100,12.3,1500.0,123.4,-1.5,2.0,10.123,15.25, 50.0,100.0");
-    EXPECT_TRUE(HasGoodChecksum(sentence)) << sentence;
+    EXPECT_TRUE(HasGoodSentenceChecksum(sentence)) << sentence;
 }
 
 TEST_F(SensorTextTest, NumbersIgnoreTheUsersNumericLocale)
