@@ -216,57 +216,51 @@ bool CWaveDataEx::ProcessBurst(bool withFullDirSpectrum)
     // Methods with a surface track carry the second AST distance in place of
     // the fourth velocity.
     const bool astInFourth = IsAstMethod(procPar.method);
-    const auto velocities = [astInFourth](const WaveBurstSample& s, float* out) {
+    // The fields both sample forms share.
+    const auto fillSample = [astInFourth](const WaveBurstSample& s, auto& rec) {
+        rec.valid = s.valid;
+        rec.pressure = settings::ToFloat(s.pressure);
+        rec.astDistance = settings::ToFloat(s.astDistance1);
+        float v[4];
         for (int b = 0; b < 4; ++b)
-            out[b] = settings::ToFloat(s.velocity[b]);
+            v[b] = settings::ToFloat(s.velocity[b]);
         if (astInFourth)
-            out[3] = settings::ToFloat(s.astDistance2);
+            v[3] = settings::ToFloat(s.astDistance2);
+        std::memcpy(rec.velocity, v, sizeof v);
+        std::memcpy(rec.amplitude, s.amplitude, sizeof rec.amplitude);
+    };
+    // The pre-processing record as the program hands it over.
+    const auto prepare = [](WavePreProcessData& d) {
+        d.astMarginBelow = 1.25f;
+        d.astMarginAbove = 2.0f;
+        d.useAstMargins = 0;
+        d.astValid = 0;
+        d.keepAstRaw = 0;
+        d.done = 0;
     };
 
     if (settings.suvDataCollection != 0) {
         for (int i = 0; i < count; ++i) {
             const WaveBurstSample& s = samples[static_cast<std::size_t>(i)];
             alignas(8) WaveSampleSUV rec{};
-            rec.valid = s.valid;
+            fillSample(s, rec);
             rec.sampleHeading = settings::ToFloat(s.heading);
             rec.sampleRoll = settings::ToFloat(s.roll);
             rec.samplePitch = settings::ToFloat(s.pitch);
-            rec.pressure = settings::ToFloat(s.pressure);
-            rec.astDistance = settings::ToFloat(s.astDistance1);
-            float v[4];
-            velocities(s, v);
-            std::memcpy(rec.velocity, v, sizeof v);
-            std::memcpy(rec.amplitude, s.amplitude, sizeof rec.amplitude);
             lib.SetWaveSampleSUV(&rec);
             ++samplesPassed;
         }
-        preProcessSuv.astMarginBelow = 1.25f;
-        preProcessSuv.astMarginAbove = 2.0f;
-        preProcessSuv.useAstMargins = 0;
-        preProcessSuv.astValid = 0;
-        preProcessSuv.keepAstRaw = 0;
-        preProcessSuv.done = 0;
+        prepare(preProcessSuv);
         WithAligned(preProcessSuv, [&](WavePreProcessData* d) { return lib.PreProcessSUV(samplesPassed, d); });
     } else {
         for (int i = 0; i < count; ++i) {
             const WaveBurstSample& s = samples[static_cast<std::size_t>(i)];
             alignas(8) WaveSample rec{};
-            rec.valid = s.valid;
-            rec.pressure = settings::ToFloat(s.pressure);
-            rec.astDistance = settings::ToFloat(s.astDistance1);
-            float v[4];
-            velocities(s, v);
-            std::memcpy(rec.velocity, v, sizeof v);
-            std::memcpy(rec.amplitude, s.amplitude, sizeof rec.amplitude);
+            fillSample(s, rec);
             lib.SetWaveSample(&rec);
             ++samplesPassed;
         }
-        preProcess.astMarginBelow = 1.25f;
-        preProcess.astMarginAbove = 2.0f;
-        preProcess.useAstMargins = 0;
-        preProcess.astValid = 0;
-        preProcess.keepAstRaw = 0;
-        preProcess.done = 0;
+        prepare(preProcess);
         WithAligned(preProcess, [&](WavePreProcessData* d) { return lib.PreProcess(samplesPassed, d); });
     }
 
