@@ -86,6 +86,37 @@ public:
     int verdict = 0;
 };
 
+// Recommended and valid values of a profile's vertical blanking, cell size
+// and range (m), per frequency band.
+struct ProfileLimits {
+    double blankMin, cellMin, rangeWarn;                 // warnings below (above, for the range)
+    double blankLo, blankHi, cellLo, cellHi, rangeStop;  // stops outside
+};
+
+void WarnProfileRange(Findings& f, const ProfileLimits& l, double vb, double vc, double pr)
+{
+    if (vb < l.blankMin)
+        f.Warning(Fmt(2109, l.blankMin) + Text(2110));
+    if (vc < l.cellMin)
+        f.Warning(Fmt(2130, l.cellMin) + Text(2110));
+    if (pr > l.rangeWarn)
+        f.Warning(Fmt(2111, l.rangeWarn) + Text(2110));
+}
+
+// True when a value is outside its valid range (the stop is recorded).
+bool StopsProfileRange(Findings& f, const ProfileLimits& l, double vb, double vc, double pr)
+{
+    if (Outside(vb, l.blankLo, l.blankHi))
+        f.Stop(Fmt(2112, l.blankLo, l.blankHi));
+    else if (Outside(vc, l.cellLo, l.cellHi))
+        f.Stop(Fmt(2113, l.cellLo, l.cellHi));
+    else if (pr > l.rangeStop)
+        f.Stop(Fmt(2114, l.rangeStop) + Text(2115));
+    else
+        return false;
+    return true;
+}
+
 const char* const kMinimumIntervalNotice = "Please note that the measurement interval will be\r"
                                            "changed to its minimum allowed value.";
 const char* const kZCellSizeText = "Invalid Z-cell size.\r\rValid range is %.1lf - %.1lf m.\r";
@@ -230,27 +261,23 @@ int CConfig::ValidateProfiler()
     if (m_immEnabled && m_immLowPower)
         f.Warning(Text(2155));
 
-    static constexpr double blankMin[4] = {1.0, 0.5, 0.4, 0.1};
+    static constexpr ProfileLimits kLimits[4] = {
+        {1.0, 1.0, 70, 1.0, 40, 1.0, 8, 100},
+        {0.5, 1.0, 40, 0.3, 40, 0.5, 8, 70},
+        {0.4, 0.5, 25, 0.2, 15, 0.25, 4, 40},
+        {0.1, 0.1, 10, 0.05, 8, 0.1, 2, 20},
+    };
     if (!hr) {
-        static constexpr double cellMin[4] = {1.0, 1.0, 0.5, 0.1};
-        static constexpr double blankLo[4] = {1.0, 0.3, 0.2, 0.05}, blankHi[4] = {40, 40, 15, 8};
-        static constexpr double cellLo[4] = {1.0, 0.5, 0.25, 0.1}, cellHi[4] = {8, 8, 4, 2};
-        const double rangeWarn = band == kBandA ? (kind3 ? 100 : 70) : (band == kBandB ? 40 : band == kBandC ? 25 : 10);
-        const double rangeStop = band == kBandA ? (kind3 ? 120 : 100) : (band == kBandB ? 70 : band == kBandC ? 40 : 20);
-        if (vb < blankMin[band])
-            f.Warning(Fmt(2109, blankMin[band]) + Text(2110));
-        if (vc < cellMin[band])
-            f.Warning(Fmt(2130, cellMin[band]) + Text(2110));
-        if (pr > rangeWarn)
-            f.Warning(Fmt(2111, rangeWarn) + Text(2110));
+        ProfileLimits limits = kLimits[band];
+        if (band == kBandA && kind3) {
+            limits.rangeWarn = 100;
+            limits.rangeStop = 120;
+        }
+        WarnProfileRange(f, limits, vb, vc, pr);
         if (m_cells > 96)
             return f.Stop(Fmt(2131, 96));
-        if (Outside(vb, blankLo[band], blankHi[band]))
-            return f.Stop(Fmt(2112, blankLo[band], blankHi[band]));
-        if (Outside(vc, cellLo[band], cellHi[band]))
-            return f.Stop(Fmt(2113, cellLo[band], cellHi[band]));
-        if (pr > rangeStop)
-            return f.Stop(Fmt(2114, rangeStop) + Text(2115));
+        if (StopsProfileRange(f, limits, vb, vc, pr))
+            return f.verdict;
         if (m_zCellEnabled && Outside(m_zCellSize, 0.4, 1.5))
             return f.Stop(fw::Format(kZCellSizeText, 0.4, 1.5));
         if (m_zCellEnabled && Outside(m_zCellBlanking / 100.0, 0.1, 2.5))
@@ -318,8 +345,8 @@ int CConfig::ValidateProfiler()
 
     // High-resolution profiler.
     const bool belowD = m_frequency < 1010000;
-    if (vb < blankMin[band])
-        f.Warning(Fmt(2109, blankMin[band]) + Text(2110));
+    if (vb < kLimits[band].blankMin)
+        f.Warning(Fmt(2109, kLimits[band].blankMin) + Text(2110));
     if (m_requestedVelocityRange > m_horizontalVelocityRange)
         f.Warning(Text(2332));
     if (m_cells > 128)
@@ -359,22 +386,14 @@ int CConfig::ValidateKind4()
     if (!m_countsGiven) {
         LastMessage().clear();
         const int b = m_frequency < 610000 ? 0 : m_frequency < 1010000 ? 1 : 2;
-        static constexpr double blankMin[3] = {0.5, 0.4, 0.1}, cellMin[3] = {1.0, 0.2, 0.1},
-                                rangeWarn[3] = {40, 25, 10};
-        static constexpr double blankLo[3] = {0.3, 0.2, 0.05}, blankHi[3] = {40, 15, 8};
-        static constexpr double cellLo[3] = {0.5, 0.2, 0.1}, cellHi[3] = {8, 8, 4}, rangeStop[3] = {70, 40, 20};
-        if (vb < blankMin[b])
-            f.Warning(Fmt(2109, blankMin[b]) + Text(2110));
-        if (vc < cellMin[b])
-            f.Warning(Fmt(2130, cellMin[b]) + Text(2110));
-        if (pr > rangeWarn[b])
-            f.Warning(Fmt(2111, rangeWarn[b]) + Text(2110));
-        if (Outside(vb, blankLo[b], blankHi[b]))
-            return f.Stop(Fmt(2112, blankLo[b], blankHi[b]));
-        if (Outside(vc, cellLo[b], cellHi[b]))
-            return f.Stop(Fmt(2113, cellLo[b], cellHi[b]));
-        if (pr > rangeStop[b])
-            return f.Stop(Fmt(2114, rangeStop[b]) + Text(2115));
+        static constexpr ProfileLimits kLimits[3] = {
+            {0.5, 1.0, 40, 0.3, 40, 0.5, 8, 70},
+            {0.4, 0.2, 25, 0.2, 15, 0.2, 8, 40},
+            {0.1, 0.1, 10, 0.05, 8, 0.1, 4, 20},
+        };
+        WarnProfileRange(f, kLimits[b], vb, vc, pr);
+        if (StopsProfileRange(f, kLimits[b], vb, vc, pr))
+            return f.verdict;
     }
     int need = m_averageInterval;
     if (m_waveEnabled)
@@ -411,22 +430,14 @@ int CConfig::ValidateKind5()
     const double pr = m_cells * vc;
     if (!m_countsGiven) {
         LastMessage().clear();
-        const int b = IsLowKind5() ? 0 : 1;
-        static constexpr double blankMin[2] = {2, 1}, cellMin[2] = {2, 1}, rangeWarn[2] = {200, 100};
-        static constexpr double blankLo[2] = {1, 1}, blankHi[2] = {80, 30};
-        static constexpr double cellLo[2] = {2, 1}, cellHi[2] = {20, 10}, rangeStop[2] = {350, 200};
-        if (vb < blankMin[b])
-            f.Warning(Fmt(2109, blankMin[b]) + Text(2110));
-        if (vc < cellMin[b])
-            f.Warning(Fmt(2130, cellMin[b]) + Text(2110));
-        if (pr > rangeWarn[b])
-            f.Warning(Fmt(2111, rangeWarn[b]) + Text(2110));
-        if (Outside(vb, blankLo[b], blankHi[b]))
-            return f.Stop(Fmt(2112, blankLo[b], blankHi[b]));
-        if (Outside(vc, cellLo[b], cellHi[b]))
-            return f.Stop(Fmt(2113, cellLo[b], cellHi[b]));
-        if (pr > rangeStop[b])
-            return f.Stop(Fmt(2114, rangeStop[b]) + Text(2115));
+        static constexpr ProfileLimits kLimits[2] = {
+            {2, 2, 200, 1, 80, 2, 20, 350},
+            {1, 1, 100, 1, 30, 1, 10, 200},
+        };
+        const ProfileLimits& limits = kLimits[IsLowKind5() ? 0 : 1];
+        WarnProfileRange(f, limits, vb, vc, pr);
+        if (StopsProfileRange(f, limits, vb, vc, pr))
+            return f.verdict;
     }
     if (m_analogInput1Mode >= 2 && m_analogInput2Mode >= 2)
         return f.Stop(Text(2122) + Text(2120));
