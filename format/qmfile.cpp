@@ -437,6 +437,14 @@ bool CQmFileBase::IsValidRecordSize(const std::uint8_t* header, int& size)
     };
     auto beamsOk = [](int b) { return b >= 1 && b <= kMaxBeams; };
     auto cellsOk = [](int c) { return c >= 1 && c <= kMaxCells; };
+    // Before the user structure, the beam count the size tells, when it is one.
+    auto learnBeams = [&] {
+        const int beams = GetBeamsFromRecordSize(id, size);
+        if (!beamsOk(beams))
+            return false;
+        m_beams = beams;
+        return true;
+    };
 
     const SizeCheck& check = kSizeChecks[static_cast<std::size_t>(id)];
     switch (check.rule) {
@@ -447,23 +455,9 @@ bool CQmFileBase::IsValidRecordSize(const std::uint8_t* header, int& size)
     case SizeRule::Always:
         return true;
     case SizeRule::FixedBeams:
-        if (!m_userFound) {
-            const int beams = GetBeamsFromRecordSize(id, size);
-            if (!beamsOk(beams))
-                return false;
-            m_beams = beams;
-        }
-        return true;
+        return m_userFound || learnBeams();
     case SizeRule::PointBeams:
-        if (m_userFound)
-            return size == expected(m_beams, m_cells);
-        {
-            const int beams = GetBeamsFromRecordSize(id, size);
-            if (!beamsOk(beams))
-                return false;
-            m_beams = beams;
-        }
-        return true;
+        return m_userFound ? size == expected(m_beams, m_cells) : learnBeams();
     case SizeRule::WaveProfile:
         if (m_userFound)
             return size == expected(m_beams, m_cells);
