@@ -6,7 +6,9 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "checksumrepair.h"
 #include "format/oceanhelpers.h"
 #include "rawexport/exportselection.h"
 #include "rawexport/qmfile.h"
@@ -53,14 +55,18 @@ int KalvoFuzzConversion(const std::uint8_t* data, std::size_t size)
 {
     const ScratchDir& scratch = Scratch();
     scratch.Clear();
-    // The last byte picks the extension, the one before it the options.
+    // The last byte picks the extension, the one before it the options
+    // (bit 5: the records' checksums made to match first).
     const std::uint8_t last = size > 0 ? data[size - 1] : 0;
     const std::uint8_t flags = size > 1 ? data[size - 2] : 0;
+    std::vector<std::uint8_t> bytes(data, data + size);
+    if ((flags & 32) != 0)
+        RepairChecksums(bytes);
     const std::filesystem::path path =
         scratch.path / (std::string("run") + kExtensions[last % (sizeof(kExtensions) / sizeof(kExtensions[0]))]);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out)
             return 0;
     }

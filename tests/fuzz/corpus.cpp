@@ -37,5 +37,37 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DataFileCorpus()
             }
         }
     }
+    // Record kinds the files above do not hold: inertial, probe checks, the
+    // other profile and burst kinds, range beams and stored wave results.
+    struct Kinds {
+        const char* extension;
+        std::vector<std::uint8_t> stepIds;
+        std::vector<std::uint8_t> burstIds;
+        int beams;
+        int cells;
+    };
+    const Kinds kinds[] = {
+        {".pnx", {0x12, 0x10, 0x71, 0x10, 0x11, 0x07}, {}, 3, 1},
+        {".qtr", {0x50, 0x51, 0x51, 0x07}, {0x02}, 4, 1},
+        {".svt", {0x01, 0x81, 0x70}, {0x80, 0x02}, 3, 1},
+        {".prf", {0x28, 0x29}, {0x31, 0x30, 0x30}, 3, 10},
+        {".prf", {0x2A}, {0x31, 0x39, 0x39}, 3, 10},
+        {".prf", {0x2B, 0x2B}, {0x31, 0x30}, 4, 6},
+        {".wpr", {0x20}, {0x31, 0x36, 0x36, 0x60, 0x61}, 3, 20},
+        {".cpr", {0x24, 0x22, 0x23}, {0x80}, 3, 8},
+        {".ywt", {0x40, 0x41}, {0x42}, 2, 3},
+        {".wpb", {0x20, 0x6A, 0x35}, {0x60, 0x61, 0x62, 0x63, 0x65, 0x66, 0x67, 0x68}, 3, 20},
+    };
+    int n = 0;
+    for (const Kinds& k : kinds) {
+        auto spec = testdata::DataFileSpecFor(k.extension);
+        spec.stepIds = k.stepIds;
+        spec.burstIds = k.burstIds;
+        spec.beams = k.beams;
+        spec.cells = k.cells;
+        spec.steps = 6;
+        spec.burstEvery = 2;
+        out.emplace_back(std::string(k.extension + 1) + "-kinds" + std::to_string(n++), testdata::MakeDataFile(spec).bytes);
+    }
     return out;
 }

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "checksumrepair.h"
 #include "format/fileinfo.h"
 #include "format/memmapfile.h"
 #include "format/oceanhelpers.h"
@@ -60,6 +62,13 @@ std::string ScratchPath(std::size_t kind)
 
 int KalvoFuzzDataFile(const std::uint8_t* data, std::size_t size)
 {
+    // Bit 7 of the last byte: the records' checksums made to match first.
+    std::vector<std::uint8_t> repaired;
+    if (size > 0 && (data[size - 1] & 0x80) != 0) {
+        repaired.assign(data, data + size);
+        RepairChecksums(repaired);
+        data = repaired.data();
+    }
     Scan(data, size);
 
     CFileInfo info;

@@ -12,6 +12,12 @@ TEST(DataFileFuzzCorpus, EveryCorpusFileIsReadWithoutFault)
     for (const auto& [name, bytes] : corpus) {
         SCOPED_TRACE(name);
         EXPECT_EQ(KalvoFuzzDataFile(bytes.data(), bytes.size()), 0);
+        // Once more with the checksums repaired (bit 7 of the last byte).
+        if (!bytes.empty()) {
+            std::vector<std::uint8_t> repaired = bytes;
+            repaired.back() |= 0x80;
+            EXPECT_EQ(KalvoFuzzDataFile(repaired.data(), repaired.size()), 0);
+        }
     }
 }
 
