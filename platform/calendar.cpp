@@ -157,14 +157,7 @@ bool Time64ToLocalSystemTime(std::int64_t t, SYSTEMTIME& st) noexcept
         return false;
     if (tm.tm_year + 1900 < 1 || tm.tm_year + 1900 > 65535)
         return false;
-    st.wYear = static_cast<std::uint16_t>(tm.tm_year + 1900);
-    st.wMonth = static_cast<std::uint16_t>(tm.tm_mon + 1);
-    st.wDay = static_cast<std::uint16_t>(tm.tm_mday);
-    st.wDayOfWeek = static_cast<std::uint16_t>(tm.tm_wday);
-    st.wHour = static_cast<std::uint16_t>(tm.tm_hour);
-    st.wMinute = static_cast<std::uint16_t>(tm.tm_min);
-    st.wSecond = static_cast<std::uint16_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec);
-    st.wMilliseconds = 0;
+    st = SystemTimeFromTm(tm);
     return true;
 }
 

@@ -5,9 +5,8 @@
 #include <ctime>
 
 namespace fw {
-namespace {
 
-SYSTEMTIME FromTm(const std::tm& tm, int ms)
+SYSTEMTIME SystemTimeFromTm(const std::tm& tm, int milliseconds) noexcept
 {
     SYSTEMTIME t;
     t.wYear = static_cast<std::uint16_t>(tm.tm_year + 1900);
@@ -17,9 +16,11 @@ SYSTEMTIME FromTm(const std::tm& tm, int ms)
     t.wHour = static_cast<std::uint16_t>(tm.tm_hour);
     t.wMinute = static_cast<std::uint16_t>(tm.tm_min);
     t.wSecond = static_cast<std::uint16_t>(tm.tm_sec > 59 ? 59 : tm.tm_sec);
-    t.wMilliseconds = static_cast<std::uint16_t>(ms);
+    t.wMilliseconds = static_cast<std::uint16_t>(milliseconds);
     return t;
 }
+
+namespace {
 
 class SystemClock final : public Clock {
 public:
@@ -37,7 +38,7 @@ private:
             localtime_r(&secs, &tm);
         else
             gmtime_r(&secs, &tm);
-        return FromTm(tm, static_cast<int>(ms < 0 ? ms + 1000 : ms));
+        return SystemTimeFromTm(tm, static_cast<int>(ms < 0 ? ms + 1000 : ms));
     }
 };
 

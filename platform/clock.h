@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace fw {
 
@@ -19,6 +20,9 @@ struct SYSTEMTIME {
 
     friend bool operator==(const SYSTEMTIME&, const SYSTEMTIME&) = default;
 };
+
+// The fields of a broken-down time; a leap second counts as second 59.
+SYSTEMTIME SystemTimeFromTm(const std::tm& tm, int milliseconds = 0) noexcept;
 
 class Clock {
 public:
