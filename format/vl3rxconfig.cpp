@@ -184,24 +184,9 @@ const CommandRule kCommands[] = {
     {"BEAMCFGLIST,", {}, kBeamCfg},
 };
 
-std::string_view TrimQuotes(std::string_view v)
-{
-    const auto b = v.find_first_not_of('"');
-    if (b == std::string_view::npos)
-        return {};
-    const auto e = v.find_last_not_of('"');
-    return v.substr(b, e - b + 1);
-}
+std::string_view TrimQuotes(std::string_view v) { return fw::Trim(v, "\""); }
 
-std::string_view TrimSpace(std::string_view v)
-{
-    constexpr std::string_view ws = " \t\r\n\v\f";
-    const auto b = v.find_first_not_of(ws);
-    if (b == std::string_view::npos)
-        return {};
-    const auto e = v.find_last_not_of(ws);
-    return v.substr(b, e - b + 1);
-}
+std::string_view TrimSpace(std::string_view v) { return fw::Trim(v, " \t\r\n\v\f"); }
 
 const CommandRule* FindCommand(std::string_view line)
 {

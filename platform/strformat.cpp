@@ -74,13 +74,12 @@ void AppendFormat(std::string& out, const char* fmt, ...)
     va_end(args);
 }
 
-std::string_view Trim(std::string_view text)
+std::string_view Trim(std::string_view text, std::string_view chars)
 {
-    constexpr std::string_view ws = " \t\r\n";
-    const auto b = text.find_first_not_of(ws);
+    const auto b = text.find_first_not_of(chars);
     if (b == std::string_view::npos)
         return {};
-    const auto e = text.find_last_not_of(ws);
+    const auto e = text.find_last_not_of(chars);
     return text.substr(b, e - b + 1);
 }
 

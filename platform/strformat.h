@@ -23,7 +23,8 @@ std::optional<long long> ParseInt(std::string_view text);
 double AtoF(std::string_view text);
 int AtoI(std::string_view text);
 
-// Trims spaces, tabs, CR and LF at both ends.
-std::string_view Trim(std::string_view text);
+// Trims the characters of `chars` (spaces, tabs, CR and LF unless given) at
+// both ends.
+std::string_view Trim(std::string_view text, std::string_view chars = " \t\r\n");
 
 } // namespace fw
