@@ -22,3 +22,13 @@ echo "== optimised build =="
 run_build build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALVO_WERROR=ON
 echo "== sanitizer build (ASan + UBSan) =="
 run_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKALVO_SANITIZE=ON -DKALVO_BENCH=OFF
+
+# A brief libFuzzer run of every reader of binary input (clang only). The
+# same entry points run over writer-made corpora in both builds above; run
+# the fuzzers for longer by hand, e.g. kalvo_fuzz_conversion -max_total_time=600.
+echo "== brief fuzzing (clang, libFuzzer, ASan + UBSan) =="
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DKALVO_SANITIZE=ON -DKALVO_FUZZ=ON -DKALVO_BENCH=OFF -DKALVO_GUI=OFF
+cmake --build build/fuzz -j "$jobs" --target kalvo_fuzz_writecorpus kalvo_fuzz_datafile \
+  kalvo_fuzz_currentdecode kalvo_fuzz_recorddecode kalvo_fuzz_conversion
+ctest --test-dir build/fuzz -R '^fuzz_' -j "$jobs" --output-on-failure --timeout 300
