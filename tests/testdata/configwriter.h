@@ -39,21 +39,21 @@ struct ConfigSpec {
     fw::SYSTEMTIME deploymentStart{2021, 3, 0, 5, 14, 7, 9, 0};
 };
 
-// The spec of an extension the program opens (".svt", ".pnx", ".qtr",
+// The description of an extension the program opens (".svt", ".pnx", ".qtr",
 // ".prf", ".wpr", ".cpr", ".ywt", ".sld", ".wpb"); throws
 // std::invalid_argument for any other.
 ConfigSpec ConfigSpecFor(std::string_view extension);
 std::vector<std::string> ConfigExtensions();
-// The spec of an instrument kind (0..6), taken from its first extension.
+// The description of an instrument kind (0..6), taken from its first extension.
 ConfigSpec ConfigSpecForKind(int kind);
 // The newest family (hardware serial "VL3RX..."; `wave` for its wave
 // sub-kind), whose structures the deployment model builds from its header.
 ConfigSpec NewestFamilyConfigSpec(bool wave);
 
-// The configuration of a spec: default user configuration of its kind,
-// the head and hardware structures built from the spec, beams, cells and
+// The configuration a description names: default user configuration of its kind,
+// the head and hardware structures built from the description, beams, cells and
 // the deployment start set. Throws std::logic_error when the serials do not
-// tell the spec's kind.
+// tell the kind the description names.
 CQmConf MakeConfig(const ConfigSpec& spec);
 
 // The three structures with fresh checksums, as a data file begins with

@@ -52,7 +52,7 @@ struct DataFileSpec {
     std::function<void(CQmConf&)> configure;
 };
 
-// The spec of a clean file for a data file extension (".svt", ".pnx",
+// The description of a clean file for a data file extension (".svt", ".pnx",
 // ".qtr", ".prf", ".wpr", ".cpr", ".ywt", ".sld", ".wpb").
 DataFileSpec DataFileSpecFor(const std::string& extension);
 // Every extension the writer knows.
