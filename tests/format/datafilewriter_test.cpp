@@ -25,6 +25,14 @@ TEST_P(DataFileWriterTest, EveryRecordIsValidAndTheConfigurationTellsTheKind)
     ASSERT_TRUE(conf.SetHeadConfig(bytes.subspan(48, 224)));
     ASSERT_TRUE(conf.SetUserConfig(bytes.subspan(272, 512)));
     EXPECT_EQ(conf.DetectInstrumentKind(), spec.kind);
+    // Made the program's way: the head is there before the defaults of the
+    // kind, so applying them again changes nothing they read from it; the
+    // head tells its pressure sensor, compass and tilt sensor.
+    CQmConf again = conf;
+    again.SetDefaults(spec.kind);
+    EXPECT_EQ(again.GetCoordinateSystem(), conf.GetCoordinateSystem());
+    EXPECT_EQ(conf.HasCompass(), 1);
+    EXPECT_NE(conf.GetDeploymentTime(), 0.0);
 
     for (std::size_t i = 0; i < file.writer.RecordCount(); ++i) {
         const std::size_t at = file.writer.RecordOffset(i);

@@ -6,6 +6,7 @@
 #include "format/instrumentkind.h"
 #include "format/qmconf.h"
 #include "format/qmrecord.h"
+#include "testdata/configwriter.h"
 #include "testdata/recordbuilder.h"
 
 namespace testdata {
@@ -140,32 +141,22 @@ DataFileSpec DataFileSpecFor(const std::string& extension)
 
 std::vector<std::uint8_t> ConfigurationBytes(const DataFileSpec& spec)
 {
-    CQmConf conf;
-    conf.SetDefaults(spec.kind);
-    std::string serial = spec.newestFamily ? "VL3RX" + spec.hardwareSerial.substr(0, 3) : spec.hardwareSerial;
-    serial.resize(8, '\0');
-    conf.BuildHardwareConfig(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(serial.data()), 8));
-    conf.BuildHeadConfig(spec.headSerial, spec.headFrequencyKHz, spec.beams);
-    conf.SetNumberOfBeams(spec.beams);
-    conf.SetNumberOfCells(spec.cells);
+    // Made as the program makes a configuration: the head first, then the
+    // defaults of the kind (which read the head), the hardware with firmware
+    // "3.41" and no sync delays, the deployment start at the first record.
+    ConfigSpec config;
+    config.extension = spec.extension;
+    config.kind = spec.kind;
+    config.hardwareSerial = spec.newestFamily ? "VL3RX" + spec.hardwareSerial.substr(0, 3) : spec.hardwareSerial;
+    config.headSerial = spec.headSerial;
+    config.headFrequencyKHz = spec.headFrequencyKHz;
+    config.beams = spec.beams;
+    config.cells = spec.cells;
+    config.deploymentStart = spec.start;
+    CQmConf conf = MakeConfig(config);
     if (spec.configure)
         spec.configure(conf);
-
-    std::vector<std::uint8_t> bytes(CQmConf::kHardwareSize + CQmConf::kHeadSize + CQmConf::kUserSize);
-    std::span<std::uint8_t> all(bytes);
-    conf.GetStructures(all.subspan(0, CQmConf::kHardwareSize), all.subspan(CQmConf::kHardwareSize, CQmConf::kHeadSize),
-                       all.subspan(CQmConf::kHardwareSize + CQmConf::kHeadSize, CQmConf::kUserSize));
-
-    // Hardware: firmware "3.41", no sync delays; then its checksum again.
-    auto hardware = all.subspan(0, CQmConf::kHardwareSize);
-    const char firmware[4] = {'3', '.', '4', '1'};
-    std::copy(firmware, firmware + 4, hardware.begin() + 42);
-    hardware[34] = 255;
-    hardware[35] = 255;
-    const std::uint16_t sum = ComputeChecksum(hardware.data(), 23);
-    hardware[46] = static_cast<std::uint8_t>(sum);
-    hardware[47] = static_cast<std::uint8_t>(sum >> 8);
-    return bytes;
+    return ConfigBlock(conf);
 }
 
 DataFile MakeDataFile(const DataFileSpec& spec, const DataFileOptions& options)
