@@ -1,5 +1,6 @@
 #include "corpus.h"
 
+#include "format/qmconf.h"
 #include "testdata/datafilewriter.h"
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DataFileCorpus()
@@ -69,5 +70,15 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> DataFileCorpus()
         spec.burstEvery = 2;
         out.emplace_back(std::string(k.extension + 1) + "-kinds" + std::to_string(n++), testdata::MakeDataFile(spec).bytes);
     }
+    // The velocimeter with its inertial unit in the mode that gives ENU
+    // velocities.
+    auto enu = testdata::DataFileSpecFor(".pnx");
+    enu.stepIds = {0x12, 0x10, 0x71, 0x10, 0x11};
+    enu.steps = 6;
+    enu.configure = [](CQmConf& conf) {
+        conf.SetImuModeOn(1);
+        conf.SetImuDataType(3);
+    };
+    out.emplace_back("pnx-enu", testdata::MakeDataFile(enu).bytes);
     return out;
 }
