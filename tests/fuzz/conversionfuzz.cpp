@@ -56,7 +56,8 @@ int KalvoFuzzConversion(const std::uint8_t* data, std::size_t size)
     const ScratchDir& scratch = Scratch();
     scratch.Clear();
     // The last byte picks the extension, the one before it the options
-    // (bit 5: the records' checksums made to match first).
+    // (bit 5: the records' checksums made to match first; bit 6: the middle
+    // third of the time range as the window).
     const std::uint8_t last = size > 0 ? data[size - 1] : 0;
     const std::uint8_t flags = size > 1 ? data[size - 2] : 0;
     std::vector<std::uint8_t> bytes(data, data + size);
@@ -81,6 +82,13 @@ int KalvoFuzzConversion(const std::uint8_t* data, std::size_t size)
         RawExportRequest request;
         request.baseName = path.string();
         request.selection = kAllBits;
+        if ((flags & 64) != 0) {
+            // The middle third of the file's time range as the window.
+            const double first = file.GetFirstTime();
+            const double third = (file.GetLastTime() - first) / 3.0;
+            request.from = fw::OleDateTime(first + third);
+            request.to = fw::OleDateTime(first + 2.0 * third);
+        }
         request.options.includeVelocityTime = (flags & 1) != 0;
         request.options.profileInterpolation = (flags & 2) != 0;
         request.options.rawPings = (flags & 4) != 0;

@@ -15,8 +15,9 @@ TEST(ConversionFuzzCorpus, EveryCorpusFileConvertsWithoutFault)
         // Every extension for each file: the last byte picks it.
         for (std::uint8_t ext = 0; ext < 9; ++ext) {
             std::vector<std::uint8_t> input = bytes;
-            // Options byte; odd extensions with the checksums repaired.
-            input.push_back(static_cast<std::uint8_t>(ext * 3 | (ext % 2 != 0 ? 32 : 0)));
+            // Options byte; odd extensions with the checksums repaired,
+            // every third with a time window.
+            input.push_back(static_cast<std::uint8_t>(ext * 3 | (ext % 2 != 0 ? 32 : 0) | (ext % 3 == 2 ? 64 : 0)));
             input.push_back(ext);
             EXPECT_EQ(KalvoFuzzConversion(input.data(), input.size()), 0);
         }
