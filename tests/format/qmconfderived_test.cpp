@@ -328,7 +328,8 @@ TEST(QmConfDerived, Predicates)
 TEST(QmConfDerived, PowerOutput)
 {
     const std::pair<std::uint16_t, int> cases[] = {{0x0, 0}, {0x2, 1}, {0x4, 2}, {0x6, 1}, {0x9, 0}};
-    for (const auto& [word, expected] : cases) {
+    for (const auto& [w, expected] : cases) {
+        const std::uint16_t word = w; // a plain copy: clang 14 cannot capture a structured binding
         const CQmConf c = Build("SVT", "ABC", [=](auto& hw, auto&) { fw::StoreLE<std::uint16_t>(hw, 28, word); });
         EXPECT_EQ(c.GetPowerOutput(), expected) << word;
     }
