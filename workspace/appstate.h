@@ -1,0 +1,62 @@
+// The application's fields that headless code reads directly: the workspace
+// document, the main frame's progress pane, the two settings sheets, the
+// file's first and last time and the chosen window, and the loading flags.
+// The application object owns one and fills it; tests build their own.
+#pragma once
+
+#include "format/systemtime.h"
+#include "platform/progresspane.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class COmbrelGUIDoc;
+class CViewSettings;
+
+// A data document as a settings sheet binds it: its view settings, the
+// title the sheet's caption shows, whether it holds wave data, and the
+// reload after the settings were assigned.
+class SettingsSheetTarget {
+public:
+    virtual ~SettingsSheetTarget() = default;
+    virtual CViewSettings& GetSheetViewSettings() = 0;
+    virtual std::string GetSheetTitle() const = 0;
+    virtual bool IsWaveDocument() const = 0;
+    // Reads the series again with the assigned settings and updates the
+    // views with `hint`.
+    virtual void ReloadAfterSettings(std::intptr_t hint) = 0;
+};
+
+// One of the two modeless settings sheets, as the documents and the
+// data-set loading reach it.
+class SettingsSheetHandle {
+public:
+    virtual ~SettingsSheetHandle() = default;
+    // Binds `target` (null: unbind) with the page mask; shows page `page`.
+    virtual void Bind(SettingsSheetTarget* target, std::uint32_t pageMask, int page) = 0;
+    virtual void ShowSheet() = 0;
+    virtual void HideSheet() = 0;
+};
+
+struct AppState {
+    COmbrelGUIDoc* workspace = nullptr;
+    fw::ProgressPane* progressPane = nullptr;     // null: no main frame
+    SettingsSheetHandle* processingSheet = nullptr;
+    SettingsSheetHandle* viewSheet = nullptr;
+
+    // The processing command ("S&tart", "Initial data processing"); false
+    // when the run failed or was refused.
+    std::function<bool()> runProcessing;
+    // Shows the loaded file's information in the "Properties" pane again.
+    std::function<void()> showFileInfo;
+
+    // The data file's first and last record time and the window the user chose.
+    CSystemTime fileFirstTime;
+    CSystemTime fileLastTime;
+    CSystemTime windowStart;
+    CSystemTime windowEnd;
+
+    bool dataSetLoading = true;
+    bool workspaceLoading = false;
+};
