@@ -370,6 +370,9 @@ int CContTSDoc::ReadSeriesWith(const SeriesRules& rules, const fw::ProgressCallb
             continue;
         }
         m_sensor.Decode(nullptr, bytes);
+        // A profile record carries no quality flags: those of an earlier
+        // quality record must not reject cells of this one.
+        m_profile.cellQuality.fill(0);
 
         if (lookAhead) {
             // The quality record that follows the profile in a processed
