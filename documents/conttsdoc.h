@@ -139,6 +139,8 @@ public:
 
     CViewSettings& GetViewSettings() noexcept { return m_viewSettings; }
     CGraphData& GetGraphData() noexcept { return m_graphData; }
+    // The profile record as the last read set it up and left it.
+    const CProfileData& GetProfile() const noexcept { return m_profile; }
     const CGraphData& GetGraphData() const noexcept { return m_graphData; }
     const CSystemTime& GetWindowStart() const noexcept { return m_windowStart; }
     const CSystemTime& GetWindowEnd() const noexcept { return m_windowEnd; }

@@ -63,53 +63,57 @@ bool CGraphData::IsPerCellCode(int code) noexcept { return SlotOf(code).perCell 
 
 void CGraphData::Free() noexcept
 {
-    timeAxis_.reset();
-    perCell_.reset();
-    perTime_.reset();
+    timeAxis_.Free();
+    perCell_.Free();
+    perTime_.Free();
     cellStride_ = 0;
     columnPositions_.clear();
     columnValues_.clear();
+    blockCells_.clear();
 }
 
 bool CGraphData::Init(int beams, int cells, int capacity, int window)
 {
-    Free();
     beams_ = beams;
+    window_ = window;
     firstTime_.Clear();
     lastTime_.Clear();
     binStart_.Clear();
     binCount_ = 0;
     sensorCount_ = 0;
     validCounts_.fill(0);
+    openCells_.fill(0.0f);
+    openTimes_.fill(0.0f);
+    blockFirst_ = 0;
     binOpen_ = false;
     // Refused: nothing is held, so every read gives no data.
-    const auto refuse = [this] {
+    const auto refuse = [this](bool outOfMemory) {
+        Free();
         cells_ = 0;
         capacity_ = 0;
+        if (outOfMemory)
+            fw::SetOutOfMemoryMark();
         return false;
     };
-    window_ = window;
     if (cells < 1 || cells > kMaxCells || capacity < 0 || window < 0)
-        return refuse();
+        return refuse(false);
 
     const auto cap = static_cast<std::uint64_t>(capacity);
     const std::uint64_t floats = (static_cast<std::uint64_t>(kPerCellSeries) * static_cast<std::uint64_t>(cells) +
                                   kPerTimeSeries) * cap;
-    if (floats * sizeof(float) + cap * sizeof(double) > kMaxStoreBytes) {
-        fw::SetOutOfMemoryMark();
-        return refuse();
-    }
+    if (floats * sizeof(float) + cap * sizeof(double) > kMaxStoreBytes)
+        return refuse(true);
+    // A re-read of the same size keeps its blocks (zero-filled again).
+    cellStride_ = static_cast<std::size_t>(cells) * static_cast<std::size_t>(capacity);
+    if (!timeAxis_.Allocate(static_cast<std::size_t>(capacity)) || !perCell_.Allocate(kPerCellSeries * cellStride_) ||
+        !perTime_.Allocate(static_cast<std::size_t>(kPerTimeSeries) * static_cast<std::size_t>(capacity)))
+        return refuse(true);
     try {
-        cellStride_ = static_cast<std::size_t>(cells) * static_cast<std::size_t>(capacity);
-        timeAxis_ = std::make_unique<double[]>(static_cast<std::size_t>(capacity));
-        perCell_ = std::make_unique<float[]>(kPerCellSeries * cellStride_);
-        perTime_ = std::make_unique<float[]>(static_cast<std::size_t>(kPerTimeSeries) * cap);
         columnPositions_.assign(static_cast<std::size_t>(cells), 0.0f);
         columnValues_.assign(static_cast<std::size_t>(cells), 0.0f);
+        blockCells_.assign(static_cast<std::size_t>(cells) * kPerCellSeries * kBlockBins, 0.0f);
     } catch (const std::bad_alloc&) {
-        Free();
-        fw::SetOutOfMemoryMark();
-        return refuse();
+        return refuse(true);
     }
     cells_ = cells;
     capacity_ = capacity;
@@ -172,8 +176,9 @@ void CGraphData::AddSample(const CSystemTime& time, const CProfileData& profile,
     if (binCount_ >= capacity_)
         return; // every bin is taken: the sample has nowhere to go
 
-    const auto bin = static_cast<std::size_t>(binCount_);
-    const auto cap = static_cast<std::size_t>(capacity_);
+    // The open bin's sums are kept together and written into the series
+    // when the bin closes: the same float additions in the same order, with
+    // the scattered elements of a bin touched once.
     if (kind != kGap) {
         for (int c = 0; c < cells_; ++c) {
             const auto uc = static_cast<std::size_t>(c);
@@ -188,9 +193,9 @@ void CGraphData::AddSample(const CSystemTime& time, const CProfileData& profile,
                 p.xyz[2],    p.beam[0],    p.beam[1],     p.beam[2],     q.snr[0],      q.snr[1],       q.snr[2],
                 q.meanSnr,   static_cast<double>(q.amplitude[0]),     static_cast<double>(q.amplitude[1]),
                 static_cast<double>(q.amplitude[2]),                   static_cast<double>(q.meanAmplitude)};
-            float* at = perCell_.get() + uc * cap + bin;
-            for (int s = 0; s < kPerCellSeries; ++s, at += cellStride_)
-                *at += static_cast<float>(v[s]);
+            float* sums = openCells_.data() + uc * kPerCellSeries;
+            for (int s = 0; s < kPerCellSeries; ++s)
+                sums[s] += static_cast<float>(v[s]);
             ++validCounts_[uc];
         }
 
@@ -209,18 +214,19 @@ void CGraphData::AddSample(const CSystemTime& time, const CProfileData& profile,
             static_cast<double>(profile.ensembleCounter),
         };
         for (int s = 0; s < kSummedPerTime - 1; ++s)
-            PerTime(s)[bin] += static_cast<float>(summed[s]);
-        PerTime(kCounterSlot)[bin] += static_cast<float>(summed[kSummedPerTime - 1]);
+            openTimes_[static_cast<std::size_t>(s)] += static_cast<float>(summed[s]);
+        openTimes_[kCounterSlot] += static_cast<float>(summed[kSummedPerTime - 1]);
 
         // Status levels from bits 4-5, set by the last sample of the bin.
         const int bits = sensor.status & 0x30;
         const int chosen = bits == 0x00 ? 0 : bits == 0x20 ? 1 : bits == 0x10 ? 2 : 3;
         for (int level = 0; level < 4; ++level)
-            PerTime(kFirstLevelSlot + level)[bin] = level == chosen ? static_cast<float>(level + 1) : kMissing;
+            openTimes_[static_cast<std::size_t>(kFirstLevelSlot + level)] =
+                level == chosen ? static_cast<float>(level + 1) : kMissing;
         ++sensorCount_;
     }
     // A bin's time is that of its last sample, gap samples included.
-    timeAxis_[bin] = time.GetOleDate();
+    timeAxis_[static_cast<std::size_t>(binCount_)] = time.GetOleDate();
     binOpen_ = true;
     lastTime_ = time;
 }
@@ -229,38 +235,70 @@ void CGraphData::CloseBin()
 {
     if (capacity_ <= 0 || binCount_ >= capacity_)
         return;
-    const auto bin = static_cast<std::size_t>(binCount_);
-    const auto cap = static_cast<std::size_t>(capacity_);
+    // The closed values go into the block of pending bins; a full block is
+    // written into the series row by row.
+    const auto slot = static_cast<std::size_t>(binCount_ - blockFirst_);
     for (int c = 0; c < cells_; ++c) {
         const auto uc = static_cast<std::size_t>(c);
-        float* at = perCell_.get() + uc * cap + bin;
+        float* sums = openCells_.data() + uc * kPerCellSeries;
+        float* out = blockCells_.data() + uc * kPerCellSeries * kBlockBins + slot;
         const std::int32_t n = validCounts_[uc];
-        for (int s = 0; s < kPerCellSeries; ++s, at += cellStride_)
-            *at = n == 0 ? kMissing : *at / static_cast<float>(n);
+        for (int s = 0; s < kPerCellSeries; ++s, out += kBlockBins) {
+            *out = n == 0 ? kMissing : n == 1 ? sums[s] : sums[s] / static_cast<float>(n);
+            sums[s] = 0.0f;
+        }
         validCounts_[uc] = 0;
     }
-    if (sensorCount_ == 0) {
-        for (int s = 0; s < kPerTimeSeries; ++s)
-            PerTime(s)[bin] = kMissing;
-    } else {
-        const auto n = static_cast<float>(sensorCount_);
-        for (int s = 0; s < kPerTimeSeries; ++s)
-            if (s < kFirstLevelSlot || s == kCounterSlot)
-                PerTime(s)[bin] /= n;
+    for (int s = 0; s < kPerTimeSeries; ++s) {
+        float& sum = openTimes_[static_cast<std::size_t>(s)];
+        float& out = blockTimes_[static_cast<std::size_t>(s) * kBlockBins + slot];
+        const bool level = s >= kFirstLevelSlot && s != kCounterSlot;
+        if (sensorCount_ == 0)
+            out = kMissing;
+        else if (level || sensorCount_ == 1)
+            out = sum;
+        else
+            out = sum / static_cast<float>(sensorCount_);
+        sum = 0.0f;
     }
     ++binCount_;
     sensorCount_ = 0;
     binOpen_ = false;
+    if (slot + 1 == kBlockBins)
+        FlushBlock();
     if (window_ > 0) {
         binStart_ = firstTime_;
         binStart_.AddSeconds(static_cast<std::int64_t>(binCount_) * window_);
     }
 }
 
+void CGraphData::FlushBlock() noexcept
+{
+    const auto pending = static_cast<std::size_t>(binCount_ - blockFirst_);
+    if (pending > 0) {
+        const auto cap = static_cast<std::size_t>(capacity_);
+        const auto first = static_cast<std::size_t>(blockFirst_);
+        for (int c = 0; c < cells_; ++c) {
+            const auto uc = static_cast<std::size_t>(c);
+            const float* in = blockCells_.data() + uc * kPerCellSeries * kBlockBins;
+            float* out = perCell_.get() + uc * cap + first;
+            for (int s = 0; s < kPerCellSeries; ++s, in += kBlockBins, out += cellStride_)
+                std::copy(in, in + pending, out);
+        }
+        for (int s = 0; s < kPerTimeSeries; ++s) {
+            const float* in = blockTimes_.data() + static_cast<std::size_t>(s) * kBlockBins;
+            std::copy(in, in + pending, PerTime(s) + first);
+        }
+    }
+    blockFirst_ = binCount_;
+}
+
 int CGraphData::Finish()
 {
     if (binOpen_)
         CloseBin();
+    if (capacity_ > 0)
+        FlushBlock();
     return binCount_;
 }
 

@@ -10,6 +10,7 @@
 // count, and filled in place: adding a sample allocates nothing.
 #pragma once
 
+#include "documents/seriesbuffer.h"
 #include "format/systemtime.h"
 
 #include <array>
@@ -93,6 +94,7 @@ public:
     // Closes the open bin: means of its sums, -99999 where nothing was added.
     void CloseBin();
     // Closes the open bin (when it holds a sample) and returns the bin count.
+    // The series are complete only after it.
     int Finish();
 
     int GetPointCount() const noexcept { return binCount_; }
@@ -143,6 +145,8 @@ public:
 
 private:
     void Free() noexcept;
+    // Writes the closed bins still in the block into the series.
+    void FlushBlock() noexcept;
     float* PerCell(int slot) const noexcept { return perCell_.get() + static_cast<std::size_t>(slot) * cellStride_; }
     float* PerTime(int slot) const noexcept
     {
@@ -173,12 +177,23 @@ private:
     double analogScale1_ = 1.0;
     double analogScale2_ = 1.0;
     bool binOpen_ = false; // the open bin holds a sample
+    // Sums of the open bin: per cell its 19 per-cell values, then the
+    // per-time values (the four levels as set).
+    std::array<float, kPerCellSeries * kMaxCells> openCells_{};
+    std::array<float, kPerTimeSeries> openTimes_{};
+    // Closed bins not yet written into the series, kBlockBins at most:
+    // written a row of consecutive bins at a time, so that each series row
+    // is touched once per block rather than once per bin.
+    static constexpr int kBlockBins = 16;
+    std::int32_t blockFirst_ = 0; // bin of the block's first slot
+    std::vector<float> blockCells_; // cell, series, slot
+    std::array<float, kPerTimeSeries * kBlockBins> blockTimes_{};
 
-    std::unique_ptr<double[]> timeAxis_;
+    SeriesBuffer<double> timeAxis_;
     // The 19 per-cell series, each cells x capacity floats (cell-major),
     // one after another; then the 16 per-time series of capacity floats.
-    std::unique_ptr<float[]> perCell_;
-    std::unique_ptr<float[]> perTime_;
+    SeriesBuffer<float> perCell_;
+    SeriesBuffer<float> perTime_;
     std::size_t cellStride_ = 0; // cells x capacity
     std::vector<float> columnPositions_;
     std::vector<float> columnValues_;
