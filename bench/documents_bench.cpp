@@ -236,7 +236,7 @@ void BM_ContTSReadRatios(benchmark::State& state)
     state.counters["points"] = points;
 }
 
-BENCHMARK(BM_ContTSReadData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ContTSReadData)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_ContTSPlainScan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContTSDecodeAndTransform)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ContTSReadRatios)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -238,27 +238,31 @@ void CGraphData::CloseBin()
     // The closed values go into the block of pending bins; a full block is
     // written into the series row by row.
     const auto slot = static_cast<std::size_t>(binCount_ - blockFirst_);
-    for (int c = 0; c < cells_; ++c) {
-        const auto uc = static_cast<std::size_t>(c);
-        float* sums = openCells_.data() + uc * kPerCellSeries;
-        float* out = blockCells_.data() + uc * kPerCellSeries * kBlockBins + slot;
-        const std::int32_t n = validCounts_[uc];
-        for (int s = 0; s < kPerCellSeries; ++s, out += kBlockBins) {
-            *out = n == 0 ? kMissing : n == 1 ? sums[s] : sums[s] / static_cast<float>(n);
-            sums[s] = 0.0f;
-        }
-        validCounts_[uc] = 0;
+    const std::size_t row = static_cast<std::size_t>(cells_) * kPerCellSeries;
+    float* out = blockCells_.data() + slot * row;
+    const float* sums = openCells_.data();
+    for (int c = 0; c < cells_; ++c, out += kPerCellSeries, sums += kPerCellSeries) {
+        const std::int32_t n = validCounts_[static_cast<std::size_t>(c)];
+        if (n == 0)
+            std::fill(out, out + kPerCellSeries, kMissing);
+        else if (n == 1)
+            std::copy(sums, sums + kPerCellSeries, out);
+        else
+            for (int s = 0; s < kPerCellSeries; ++s)
+                out[s] = sums[s] / static_cast<float>(n);
     }
+    std::fill(openCells_.begin(), openCells_.begin() + static_cast<std::ptrdiff_t>(row), 0.0f);
+    std::fill(validCounts_.begin(), validCounts_.begin() + cells_, 0);
     for (int s = 0; s < kPerTimeSeries; ++s) {
         float& sum = openTimes_[static_cast<std::size_t>(s)];
-        float& out = blockTimes_[static_cast<std::size_t>(s) * kBlockBins + slot];
+        float& value = blockTimes_[static_cast<std::size_t>(s) * kBlockBins + slot];
         const bool level = s >= kFirstLevelSlot && s != kCounterSlot;
         if (sensorCount_ == 0)
-            out = kMissing;
+            value = kMissing;
         else if (level || sensorCount_ == 1)
-            out = sum;
+            value = sum;
         else
-            out = sum / static_cast<float>(sensorCount_);
+            value = sum / static_cast<float>(sensorCount_);
         sum = 0.0f;
     }
     ++binCount_;
@@ -278,12 +282,15 @@ void CGraphData::FlushBlock() noexcept
     if (pending > 0) {
         const auto cap = static_cast<std::size_t>(capacity_);
         const auto first = static_cast<std::size_t>(blockFirst_);
+        const std::size_t row = static_cast<std::size_t>(cells_) * kPerCellSeries;
         for (int c = 0; c < cells_; ++c) {
             const auto uc = static_cast<std::size_t>(c);
-            const float* in = blockCells_.data() + uc * kPerCellSeries * kBlockBins;
-            float* out = perCell_.get() + uc * cap + first;
-            for (int s = 0; s < kPerCellSeries; ++s, in += kBlockBins, out += cellStride_)
-                std::copy(in, in + pending, out);
+            for (int s = 0; s < kPerCellSeries; ++s) {
+                const float* in = blockCells_.data() + uc * kPerCellSeries + static_cast<std::size_t>(s);
+                float* out = perCell_.get() + static_cast<std::size_t>(s) * cellStride_ + uc * cap + first;
+                for (std::size_t k = 0; k < pending; ++k)
+                    out[k] = in[k * row];
+            }
         }
         for (int s = 0; s < kPerTimeSeries; ++s) {
             const float* in = blockTimes_.data() + static_cast<std::size_t>(s) * kBlockBins;

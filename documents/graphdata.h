@@ -186,7 +186,7 @@ private:
     // is touched once per block rather than once per bin.
     static constexpr int kBlockBins = 16;
     std::int32_t blockFirst_ = 0; // bin of the block's first slot
-    std::vector<float> blockCells_; // cell, series, slot
+    std::vector<float> blockCells_; // slot, cell, series (as the open sums)
     std::array<float, kPerTimeSeries * kBlockBins> blockTimes_{};
 
     SeriesBuffer<double> timeAxis_;

@@ -585,3 +585,73 @@ TEST(ContTSProcDoc, AGapBeforeALateRecordWhateverTheAveragedFlag)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ContTSDoc, DamagedFilesAreReadAroundTheirDamage)
+{
+    struct Case {
+        testdata::DataDamage damage;
+        const char* name;
+    };
+    const Case cases[] = {
+        {testdata::DataDamage::None, "clean"},
+        {testdata::DataDamage::BadChecksums, "bad checksums"},
+        {testdata::DataDamage::CutTail, "cut tail"},
+        {testdata::DataDamage::StrayA5, "stray sync bytes"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RawFixture f;
+        auto spec = testdata::DataFileSpecFor(".wpr");
+        spec.steps = 24;
+        const testdata::DataFile file = testdata::MakeDataFile(spec, {k.damage});
+        const auto path = f.dir / "run.wpr";
+        file.Write(path);
+        CSystemTime start;
+        CSystemTime end;
+        ASSERT_TRUE(f.doc.ReadData(path.string(), CSystemTime(file.firstTime), CSystemTime(file.lastTime), start, end,
+                                   f.progress.Callback()));
+        // Every point lies in the window; a spoilt record is no point.
+        EXPECT_LE(f.doc.GetPointCount(), f.doc.GetSampleCount());
+        EXPECT_EQ(f.progress.calls.back(), 100);
+        const double* times = nullptr;
+        const float* values = nullptr;
+        const int n = f.doc.GetGraphData().GetSeries(SeriesCode::kPressure, 0, &times, &values);
+        for (int i = 0; i < n; ++i) {
+            EXPECT_GE(times[i], start.GetOleDate() - 1e-9);
+            EXPECT_LE(times[i], end.GetOleDate() + 1e-9);
+        }
+    }
+}
+
+TEST(ContTSDoc, AWindowTooLongToHoldIsReportedAsALackOfMemory)
+{
+    // Two records thirty years apart at one a second: far more bins than
+    // the store takes.
+    testdata::SeriesFile file(testdata::DataFileSpecFor(".wpr"), 1);
+    file.AddProfile(Step(0), testdata::PatternValues(kBeams, kCells, 0));
+    file.AddProfile(testdata::MakeTime(2051, 3, 5, 12), testdata::PatternValues(kBeams, kCells, 1));
+    RawFixture f;
+    ASSERT_TRUE(f.Read(file));
+    EXPECT_EQ(f.doc.GetPointCount(), 0);
+    ASSERT_EQ(f.prompt.Texts().size(), 1u);
+    EXPECT_EQ(f.prompt.Texts()[0], "Not enough memory.\nConsider installing the 64-bit version of Kalvo.");
+}
+
+TEST(ContTSDoc, QuantitiesThatNeedACell)
+{
+    struct Case {
+        int quantity;
+        bool profile;
+        bool cell;
+    };
+    const Case cases[] = {{0, false, true},  {5, false, true},  {6, false, false}, {12, false, false},
+                          {13, true, true},  {34, true, true},  {35, false, false}, {-1, false, false}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(IsProfileQuantity(k.quantity), k.profile) << k.quantity;
+        EXPECT_EQ(IsCellQuantity(k.quantity), k.cell) << k.quantity;
+    }
+}
+
+} // namespace
