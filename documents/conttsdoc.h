@@ -71,7 +71,6 @@ public:
 
     const char* GetRuntimeClassName() const override { return kClassName; }
     bool OnNewDocument() override;
-    virtual void OnCloseDocument() {}
     void Serialize(fw::Archive& ar) override;
 
     // --- the document's own virtual operations, in slot order
