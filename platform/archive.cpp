@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kFileChunk = 64 * 1024;
 
-const char* ArchiveCauseText(ArchiveException::Cause cause)
+const char* ArchiveCauseText(ArchiveException::Cause cause) noexcept
 {
     switch (cause) {
     case ArchiveException::none:
@@ -67,6 +67,8 @@ std::string Utf16ToUtf8(const std::vector<std::uint16_t>& units)
 }
 
 } // namespace
+
+const char* ArchiveException::CauseText(Cause cause) noexcept { return ArchiveCauseText(cause); }
 
 ArchiveException::ArchiveException(Cause cause, std::string fileName)
     : cause_(cause), fileName_(std::move(fileName)), what_(ArchiveCauseText(cause))

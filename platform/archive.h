@@ -37,6 +37,8 @@ public:
     Cause GetCause() const noexcept { return cause_; }
     const std::string& GetFileName() const noexcept { return fileName_; }
     const char* what() const noexcept override { return what_.c_str(); }
+    // The cause's text, e.g. "The file has an invalid format."
+    static const char* CauseText(Cause cause) noexcept;
 
 private:
     Cause cause_;
