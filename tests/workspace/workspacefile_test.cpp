@@ -300,6 +300,23 @@ TEST(WorkspaceFile, RoundTripKeepsPathsSettingsAndDocuments)
     EXPECT_EQ(Store(doc), golden.bytes);
 }
 
+TEST(WorkspaceFile, CodePagePathsLoadAsUtf8)
+{
+    // A path written on Windows in its 8-bit code page: 0xE9 is "e acute".
+    AppState app;
+    COmbrelGUIDoc doc(app);
+    ByteVec bytes = Store(doc);
+    const ByteVec stored = {'C', ':', '\\', 'M', 'e', 's', 's', 'u', 'n', 'g', ' ', 0xE9, '.', 'w', 'p', 'r'};
+    ByteVec withPath = Bytes().I32(110).Str(std::string(stored.begin(), stored.end())).b;
+    withPath.insert(withPath.end(), bytes.begin() + 5, bytes.end());
+    Load(doc, withPath);
+    EXPECT_EQ(doc.GetDataFilePath(), "C:\\Messung \xC3\xA9.wpr");
+    const ByteVec again = Store(doc);
+    EXPECT_EQ(again[4], stored.size() + 1);
+    EXPECT_EQ(again[4 + 12], 0xC3);
+    EXPECT_EQ(again[4 + 13], 0xA9);
+}
+
 TEST(WorkspaceFile, StoredFlagsLoadAsZeroOrOne)
 {
     Golden golden;
