@@ -451,6 +451,12 @@ TEST(WorkspaceFile, DamagedFileFailsTheOpenWithTheFileNamed)
     EXPECT_TRUE(doc.GetDataFilePath().empty());
     EXPECT_TRUE(doc.GetPathName().empty());
 
+    // A file that is not there.
+    prompt.entries.clear();
+    const std::string missing = (dir / "none.qwf").string();
+    EXPECT_FALSE(doc.OnOpenDocument(missing));
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{missing + "\rFile not found."});
+
     // The whole file opens: path set, not modified.
     testdata::FileWriter whole;
     whole.AddBytes(fw::Bytes(golden.bytes.data(), golden.bytes.size()));
