@@ -51,6 +51,12 @@ CommandRouter::CommandRouter(QObject* parent)
 
 CommandRouter::~CommandRouter() = default;
 
+void CommandRouter::AddFrameworkTarget(CommandTarget* target)
+{
+    if (target && std::find(extra_.begin(), extra_.end(), target) == extra_.end())
+        extra_.push_back(target);
+}
+
 std::vector<CommandTarget*> CommandRouter::Route(int id) const
 {
     std::vector<CommandTarget*> route;
@@ -66,6 +72,8 @@ std::vector<CommandTarget*> CommandRouter::Route(int id) const
     }
     AppendUnique(route, mainFrame_);
     AppendUnique(route, application_);
+    for (CommandTarget* t : extra_)
+        AppendUnique(route, t);
     AppendUnique(route, framework_.get());
     return route;
 }

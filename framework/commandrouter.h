@@ -9,7 +9,8 @@
 //   4. the active child frame,
 //   5. the main frame,
 //   6. the application,
-//   7. the framework's own handlers (Shift+F1 enters What's-This mode).
+//   7. the framework's targets (the document manager's recent files) and
+//      its own handlers (Shift+F1 enters What's-This mode).
 // An update walks the same route and the first update rule found decides.
 // With no update rule anywhere a command is enabled when some target on the
 // route handles it, else disabled.
@@ -65,6 +66,9 @@ public:
     void SetMainFrame(CommandTarget* mainFrame) { mainFrame_ = mainFrame; }
     // How the router finds the active child frame at the moment of routing.
     void SetActiveFrameSource(std::function<RoutedFrame*()> source) { activeFrame_ = std::move(source); }
+    // Further targets after the application (the document manager's
+    // recent-file commands), in the order added.
+    void AddFrameworkTarget(CommandTarget* target);
 
     // The targets asked for `id`, in order.
     std::vector<CommandTarget*> Route(int id) const;
@@ -100,6 +104,7 @@ private:
     CommandTarget* application_ = nullptr;
     CommandTarget* mainFrame_ = nullptr;
     std::function<RoutedFrame*()> activeFrame_;
+    std::vector<CommandTarget*> extra_;
     std::unique_ptr<CommandTarget> framework_;
     std::map<int, std::vector<QAction*>> actions_;
     QActionGroup* radioGroup_ = nullptr;
