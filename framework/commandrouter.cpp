@@ -141,7 +141,9 @@ QAction* CommandRouter::MakeAction(int id, const QString* text)
         const QString prompt = QString::fromUtf8(info->prompt);
         action->setStatusTip(prompt);
         action->setWhatsThis(prompt);
+        // A button without an image shows its name, never the key.
         action->setToolTip(QString::fromStdString(ToolTipText(id)));
+        action->setIconText(action->toolTip());
         action->setCheckable(info->checkable);
         if (info->icon != QStyle::SP_CustomBase)
             action->setIcon(QApplication::style()->standardIcon(info->icon));
