@@ -5,6 +5,8 @@
 #include "charts/chartmeanings.h"
 #include "charts/datatext.h"
 #include "charts/oledateticker.h"
+#include "platform/calendar.h"
+#include "platform/dateformat.h"
 #include "platform/strformat.h"
 
 #include <QApplication>
@@ -33,6 +35,10 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr std::size_t kMaxSeries = 4096;
 constexpr int kHitPixels = 5;
 constexpr int kLineHitPixels = 3;
+// Annotation lines and menu items drawn at most (the object model keeps 16
+// lines per set plus 12 status lines).
+constexpr std::size_t kMaxLines = 256;
+constexpr std::size_t kMaxMenuItems = 256;
 
 // Colours of subsets that bring none (-1).
 const QRgb kAutoColours[] = {0xFF0000C0, 0xFFC00000, 0xFF008000, 0xFF800080, 0xFF008080, 0xFFC08000,
@@ -162,6 +168,14 @@ private:
     std::vector<QRgb> cells_;
 };
 
+QString XText(double x, bool dates)
+{
+    fw::SYSTEMTIME st{};
+    if (dates && fw::OleDateToSystemTime(x, st))
+        return QString::fromStdString(fw::FormatLocaleDateTime(st));
+    return QString::fromStdString(fw::Format("%g", x));
+}
+
 } // namespace
 
 Chart::Chart(QWidget* parent, int chartId, int kind) : QWidget(parent), ChartCore(chartId, kind)
@@ -245,7 +259,7 @@ void Chart::redraw() { plot_->update(); }
 
 void Chart::invalidate() { update(); }
 
-void Chart::move(int x, int y, int width, int height) { setGeometry(x, y, width, height); }
+void Chart::moveChart(int x, int y, int width, int height) { setGeometry(x, y, width, height); }
 
 void Chart::stateLoaded()
 {
@@ -561,7 +575,7 @@ void Chart::buildAnnotations()
     // Lines at y positions, on the axis each names (3003).
     const bool yShown = !s.Has(3290) || s.GetInt(3290, 0) != 0;
     const auto& yPos = s.Doubles(prop::kYLinePos);
-    for (std::size_t i = 0; yShown && i < yPos.size(); ++i) {
+    for (std::size_t i = 0; yShown && i < std::min(yPos.size(), kMaxLines); ++i) {
         if (!std::isfinite(yPos[i]) || At(s.Ints(3138), i, 1) == 0)
             continue;
         const auto a = static_cast<std::size_t>(std::clamp(At(s.Ints(prop::kYLineAxis), i, 0.0), 0.0,
@@ -595,7 +609,7 @@ void Chart::buildAnnotations()
     // Lines at x positions, across every stacked axis.
     const bool xShown = !s.Has(3208) || s.GetInt(3208, 0) != 0;
     const auto& xPos = s.Doubles(prop::kXLinePos);
-    for (std::size_t i = 0; xShown && i < xPos.size(); ++i) {
+    for (std::size_t i = 0; xShown && i < std::min(xPos.size(), kMaxLines); ++i) {
         if (!std::isfinite(xPos[i]) || At(s.Ints(3139), i, 1) == 0)
             continue;
         const auto c = static_cast<std::int32_t>(At(s.Ints(prop::kXLineColour), i, -1));
@@ -622,6 +636,52 @@ void Chart::buildAnnotations()
             t->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
             t->position->setCoords(xPos[i], bottom ? 1.0 : 0.0);
             t->setPadding(QMargins(2, 1, 2, 1));
+        }
+    }
+
+    // The chart's current point (2618 subset, 2619 point) while a cursor
+    // mode is on (2617), with its values as a prompt when 2622 is set.
+    if (s.GetInt(prop::kMouseMode, 0) != 0) {
+        for (int i = 0; i < plot_->plottableCount(); ++i) {
+            QCPAbstractPlottable* p = plot_->plottable(i);
+            if (p->property("subset").toInt() != s.GetInt(prop::kCurrentSubset, 0) || !p->property("subset").isValid())
+                continue;
+            double x = 0.0, v = 0.0;
+            const bool dates = s.GetInt(prop::kXIsDouble, 0) != 0;
+            const int points = std::max(1, s.GetInt(prop::kPoints, 0));
+            const int k = s.GetInt(prop::kCurrentSubset, 0), j = s.GetInt(prop::kCurrentPoint, 0);
+            if (j < 0 || j >= points || k < 0)
+                break;
+            const std::size_t xCount = dates ? s.Doubles(prop::kXDoubles).size() : s.Floats(prop::kXFloats).size();
+            const std::size_t row =
+                xCount >= static_cast<std::size_t>(k + 1) * static_cast<std::size_t>(points) && s.GetInt(prop::kSubsets, 0) > 1
+                    ? static_cast<std::size_t>(k) * static_cast<std::size_t>(points)
+                    : 0;
+            const int xId = dates ? prop::kXDoubles : prop::kXFloats;
+            if (!s.GetElement(xId, 0, row + static_cast<std::size_t>(j), x) ||
+                !s.GetElement(prop::kYValues, 0,
+                              static_cast<std::size_t>(k) * static_cast<std::size_t>(points) + static_cast<std::size_t>(j),
+                              v) ||
+                IsNoValue(x) || IsNoValue(v))
+                break;
+            auto* tracer = new QCPItemTracer(plot_);
+            tracer->setClipAxisRect(p->keyAxis()->axisRect());
+            tracer->position->setAxes(p->keyAxis(), p->valueAxis());
+            tracer->position->setCoords(x, v);
+            tracer->setStyle(QCPItemTracer::tsCircle);
+            tracer->setSize(9);
+            tracer->setPen(QPen(Qt::black));
+            if (s.GetInt(2622, 0) != 0) {
+                const QString xText = XText(x, dates);
+                auto* t = addText(p->keyAxis()->axisRect(), xText + QStringLiteral(", ") +
+                                                                 QString::fromStdString(fw::Format("%g", v)),
+                                  Qt::black, Qt::AlignLeft | Qt::AlignBottom);
+                t->position->setAxes(p->keyAxis(), p->valueAxis());
+                t->position->setCoords(x, v);
+                t->setPadding(QMargins(6, 0, 0, 6));
+                t->setBrush(QBrush(QColor(255, 255, 255, 220)));
+            }
+            break;
         }
     }
 
@@ -926,7 +986,7 @@ QMenu* Chart::buildMenu(QWidget* parent)
     const PropertyStore& s = store();
     const auto& texts = s.Texts(prop::kMenuTexts);
     const auto& checks = s.Ints(prop::kMenuCheck);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (std::size_t i = 0; i < std::min(texts.size(), kMaxMenuItems); ++i) {
         if (texts[i] == "|") {
             menu->addSeparator();
             continue;

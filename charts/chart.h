@@ -40,7 +40,7 @@ public:
     void rebuildImage() override;
     void redraw() override;
     void invalidate() override;
-    void move(int x, int y, int width, int height) override;
+    void moveChart(int x, int y, int width, int height) override;
     bool convert(int axis, int& px, int& py, double& x, double& y, int direction) override;
     void customize() override;
     void showExportDialog() override;

@@ -122,9 +122,10 @@ public:
     virtual void reinit(bool full) = 0;
     virtual void rebuildImage() = 0;
     virtual void redraw() = 0;
-    // The refresh of the object model: re-initialise, rebuild, invalidate.
+    // Repaint without erasing (the last step of a refresh).
     virtual void invalidate() = 0;
-    virtual void move(int x, int y, int width, int height) = 0;
+    // Moves the chart window in its parent, without repainting.
+    virtual void moveChart(int x, int y, int width, int height) = 0;
 
     // Entry 49 on one stacked axis. Returns false for an axis that does not
     // exist or a value that is not finite.

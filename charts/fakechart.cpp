@@ -55,7 +55,7 @@ void FakeChart::invalidate()
     ++refreshes_;
     onCall(Call{Entry::Invalidate, 0, -1, -1, ""});
 }
-void FakeChart::move(int x, int y, int width, int height)
+void FakeChart::moveChart(int x, int y, int width, int height)
 {
     onCall({Entry::Move, 0, -1, -1,
             std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," + std::to_string(height)});

@@ -414,6 +414,35 @@ TEST(ChartMouse, RightClickShowsTheMenuAndReportsTheChoice)
     EXPECT_EQ(spy.count(note::kZoomUndoneFromMenu), 1);
 }
 
+TEST(ChartMouse, TheCurrentPointIsMarkedInCursorModes)
+{
+    for (int mode : {0, 1}) {
+        auto chart = MakeChart();
+        TimeSeries(*chart);
+        chart->setInt(2617, mode);
+        chart->setInt(2622, 1);
+        chart->setInt(2618, 2);
+        chart->setInt(2619, 3);
+        const QImage image = Draw(*chart);
+        int tracers = 0;
+        QString prompt;
+        for (int i = 0; i < chart->plot()->itemCount(); ++i) {
+            if (auto* tr = qobject_cast<QCPItemTracer*>(chart->plot()->item(i))) {
+                ++tracers;
+                EXPECT_NEAR(tr->position->key(), kDay0 + 3 * kHour, 1e-9);
+                EXPECT_DOUBLE_EQ(tr->position->value(), 11.2f);
+            }
+            if (auto* t = qobject_cast<QCPItemText*>(chart->plot()->item(i)))
+                prompt += t->text();
+        }
+        EXPECT_EQ(tracers, mode);
+        if (mode == 1) {
+            EXPECT_TRUE(prompt.contains("11.2")) << prompt.toStdString();
+            SaveScreenshot(image, "timeseries_cursor");
+        }
+    }
+}
+
 TEST(ChartMouse, MovesAreReported)
 {
     auto chart = MakeChart();
