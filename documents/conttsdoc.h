@@ -178,6 +178,7 @@ private:
     void InitRecords(CFileInfo& info);
 
     DataSetSource* m_dataSet = nullptr;
+    std::unique_ptr<WorkspaceDataSet> m_workspaceDataSet;
     std::unique_ptr<OwnedDataSet> m_ownDataSet;
     std::int32_t m_undecodable = 0;
     std::int32_t m_gaps = 0;

@@ -7,6 +7,8 @@
 #include "format/fileinfo.h"
 #include "records/profprocparam.h"
 
+class COmbrelGUIDoc;
+
 class DataSetSource {
 public:
     virtual ~DataSetSource() = default;
@@ -29,4 +31,21 @@ public:
     CFileInfo processed;
     CProfProcParam profProcParam;
     bool averaged = false;
+};
+
+// The workspace document's records.
+class WorkspaceDataSet final : public DataSetSource {
+public:
+    explicit WorkspaceDataSet(COmbrelGUIDoc& workspace) noexcept : workspace_(&workspace) {}
+    // The application replaces its workspace document with every data file
+    // and workspace it opens.
+    void SetWorkspace(COmbrelGUIDoc& workspace) noexcept { workspace_ = &workspace; }
+
+    CFileInfo& GetRawFileInfo() override;
+    CFileInfo& GetProcessedFileInfo() override;
+    CProfProcParam& GetProfProcParam() override;
+    bool IsAveragedData() const override;
+
+private:
+    COmbrelGUIDoc* workspace_;
 };

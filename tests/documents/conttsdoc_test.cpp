@@ -7,6 +7,7 @@
 #include "platform/prompt.h"
 #include "testdata/datafilewriter.h"
 #include "testdata/seriesfile.h"
+#include "workspace/ombrelguidoc.h"
 
 #include <gtest/gtest.h>
 
@@ -652,6 +653,77 @@ TEST(ContTSDoc, QuantitiesThatNeedACell)
         EXPECT_EQ(IsProfileQuantity(k.quantity), k.profile) << k.quantity;
         EXPECT_EQ(IsCellQuantity(k.quantity), k.cell) << k.quantity;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContTSDoc, ReadsIntoTheWorkspaceDocumentsRecords)
+{
+    testdata::TempDir dir;
+    fw::RecordingPrompt prompt;
+    fw::ScopedPrompt scoped(prompt);
+    AppState app;
+    app.dataSetLoading = true;
+    auto workspace = std::make_unique<COmbrelGUIDoc>(app);
+    app.workspace = workspace.get();
+    workspace->m_profProcParam.m_compassOffset = 7.0;
+    workspace->m_isAveraged = true;
+
+    const auto rawPath = dir / "run.wpr";
+    ProfilerFile(10, {4}).Write(rawPath);
+    CContTSDoc raw;
+    raw.SetAppState(&app);
+    CSystemTime start;
+    CSystemTime end;
+    ASSERT_TRUE(raw.ReadData(rawPath.string(), CSystemTime(kStart), CSystemTime(Step(9)), start, end, {}));
+    EXPECT_EQ(workspace->m_rawFileInfo.m_path, rawPath.string());
+    EXPECT_EQ(&raw.GetFileInfo(), &workspace->m_rawFileInfo);
+    EXPECT_DOUBLE_EQ(workspace->m_profProcParam.m_compassOffset, 0.0); // reset by the data-set load
+    EXPECT_EQ(raw.GetPointCount(), 9); // an averaged data set: no gap point
+    DocumentCommandState state;
+    ASSERT_TRUE(raw.GetCommandState(ContTSCommand::kStart, state));
+    EXPECT_FALSE(state.enabled);
+
+    testdata::SeriesFile processed(testdata::DataFileSpecFor(".wpb"), 60);
+    for (int i = 0; i < 3; ++i) {
+        processed.AddProfile(Step(i), testdata::PatternValues(kBeams, kCells, i));
+        processed.AddQuality(Step(i), testdata::QualityValues(kBeams, kCells, {}, i));
+    }
+    const auto processedPath = dir / "run.wpb";
+    processed.Write(processedPath);
+    CContTSProcDoc proc;
+    proc.SetAppState(&app);
+    ASSERT_TRUE(proc.ReadData(processedPath.string(), CSystemTime(kStart), CSystemTime(Step(2)), start, end, {}));
+    EXPECT_EQ(workspace->m_processedFileInfo.m_path, processedPath.string());
+    EXPECT_EQ(workspace->m_rawFileInfo.m_path, rawPath.string());
+    EXPECT_EQ(proc.GetPointCount(), 3);
+
+    // A new workspace document replaces the old one.
+    auto next = std::make_unique<COmbrelGUIDoc>(app);
+    app.workspace = next.get();
+    EXPECT_EQ(&raw.GetFileInfo(), &next->m_rawFileInfo);
+    workspace.reset();
+    EXPECT_TRUE(prompt.entries.empty());
+}
+
+struct GraphView : docfakes::FakeView, DefaultGraphView {
+    void CreateDefaultGraph() override { ++graphs; }
+    int graphs = 0;
+};
+
+TEST(ContTSDoc, DefaultGraphsGoToTheViewsThatCarryThem)
+{
+    CContTSDoc doc;
+    GraphView a, b;
+    docfakes::FakeView plain;
+    doc.AddView(&a);
+    doc.AddView(&plain);
+    doc.AddView(&b);
+    doc.CreateDefaultGraphs();
+    EXPECT_EQ(a.graphs, 1);
+    EXPECT_EQ(b.graphs, 1);
 }
 
 } // namespace
