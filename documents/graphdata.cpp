@@ -170,7 +170,7 @@ void CGraphData::AddSample(const CSystemTime& time, const CProfileData& profile,
     // toward zero, is then not negative.
     const std::int64_t d = time.DiffMilliseconds(binStart_);
     if (d != 0 && (d - static_cast<std::int64_t>(window_) * 1000) / 10 >= 0) {
-        CloseBin();
+        CloseOpenBin(); // the new bin starts at the sample
         binStart_ = time;
     }
     if (binCount_ >= capacity_)
@@ -235,6 +235,17 @@ void CGraphData::CloseBin()
 {
     if (capacity_ <= 0 || binCount_ >= capacity_)
         return;
+    CloseOpenBin();
+    if (window_ > 0) {
+        binStart_ = firstTime_;
+        binStart_.AddSeconds(static_cast<std::int64_t>(binCount_) * window_);
+    }
+}
+
+void CGraphData::CloseOpenBin()
+{
+    if (capacity_ <= 0 || binCount_ >= capacity_)
+        return;
     // The closed values go into the block of pending bins; a full block is
     // written into the series row by row.
     const auto slot = static_cast<std::size_t>(binCount_ - blockFirst_);
@@ -270,10 +281,6 @@ void CGraphData::CloseBin()
     binOpen_ = false;
     if (slot + 1 == kBlockBins)
         FlushBlock();
-    if (window_ > 0) {
-        binStart_ = firstTime_;
-        binStart_.AddSeconds(static_cast<std::int64_t>(binCount_) * window_);
-    }
 }
 
 void CGraphData::FlushBlock() noexcept

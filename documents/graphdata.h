@@ -145,6 +145,8 @@ public:
 
 private:
     void Free() noexcept;
+    // CloseBin without moving the bin start.
+    void CloseOpenBin();
     // Writes the closed bins still in the block into the series.
     void FlushBlock() noexcept;
     float* PerCell(int slot) const noexcept { return perCell_.get() + static_cast<std::size_t>(slot) * cellStride_; }
