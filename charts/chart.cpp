@@ -182,6 +182,7 @@ Chart::Chart(QWidget* parent, int chartId, int kind) : QWidget(parent), ChartCor
 {
     plot_ = new QCustomPlot(this);
     plot_->setGeometry(rect());
+    plot_->setAutoAddPlottableToLegend(false);
     plot_->setSelectionRectMode(QCP::srmCustom);
     connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
             [this](const QRect& rect, QMouseEvent*) { zoomToPixels(rect); });
@@ -379,6 +380,7 @@ void Chart::build()
         buildContour(rects_.front());
     else
         buildSeries();
+    buildLegend();
     buildAnnotations();
     applyRanges();
 }
@@ -508,6 +510,30 @@ void Chart::buildSeries()
         p->setPen(QPen(colour));
         p->setName(k < labels.size() ? QString::fromStdString(labels[k]) : QString());
         p->setProperty("subset", static_cast<int>(k));
+    }
+}
+
+// The subsets of list B (2624) are listed in a legend at the top right;
+// the single value -1 lists none.
+void Chart::buildLegend()
+{
+    const auto& listB = store().Ints(prop::kListB);
+    QCPLegend* legend = nullptr;
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        QCPAbstractPlottable* p = plot_->plottable(i);
+        const QVariant subset = p->property("subset");
+        if (!subset.isValid() || p->name().isEmpty() ||
+            std::find(listB.begin(), listB.end(), subset.toInt()) == listB.end())
+            continue;
+        if (legend == nullptr) {
+            legend = new QCPLegend;
+            rects_.front()->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+            legend->setLayer(QStringLiteral("legend"));
+            legend->setBrush(QBrush(QColor(255, 255, 255, 200)));
+            legend->setFont(font());
+            legend->setRowSpacing(0);
+        }
+        p->addToLegend(legend);
     }
 }
 

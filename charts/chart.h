@@ -88,6 +88,7 @@ private:
     void build();
     void buildSeries();
     void buildContour(QCPAxisRect* rect);
+    void buildLegend();
     void buildAnnotations();
     void applyRanges();
     void convertSeries();

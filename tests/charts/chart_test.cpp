@@ -121,8 +121,18 @@ TEST(ChartSeries, XyCurvesPerSubset)
     chart->setText(3000, "Velocity (m/s)");
     chart->setText(3005, "Distance (m)");
     chart->setInt(3090, plot::kLineAndPoints);
+    chart->setElemText(2125, 0, "Cell 3");
+    chart->setElemText(2125, 1, "Cell 7");
+    Set<std::int32_t>(*chart, 2624, {1});
     const QImage image = Draw(*chart);
     SaveScreenshot(image, "xy_curves");
+    // List B names the subsets in the legend.
+    int listed = 0;
+    for (int i = 0; i < chart->plot()->plottableCount(); ++i)
+        for (QCPLayerable* l : chart->plot()->layer(QStringLiteral("legend"))->children())
+            if (auto* item = qobject_cast<QCPPlottableLegendItem*>(l))
+                listed += item->plottable() == chart->plot()->plottable(i) ? 1 : 0;
+    EXPECT_EQ(listed, 1);
     // The points are in their data order: (0.3, 2) then (0.2, 3).
     EXPECT_TRUE(Near(image, Pixel(*chart, 0, 0.3, 2), kRed));
     EXPECT_TRUE(Near(image, Pixel(*chart, 0, 0.2, 3), kRed));
