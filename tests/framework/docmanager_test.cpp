@@ -357,6 +357,38 @@ TEST(DocTemplate, CloseAllTakesFramesThenDocuments)
     EXPECT_TRUE(f.area.subWindowList().isEmpty());
 }
 
+// Frames of their own (the area's rule of one maximised child aside): each
+// gets the show command.
+TEST(DocTemplate, ShowAllFramesShowsEveryFrame)
+{
+    Fixture f;
+    std::vector<QMdiSubWindow*> made; // the template deletes them
+    fw::DocTemplate own("TextDocument", "\nUntitled", [&made](fw::Document& doc) -> QMdiSubWindow* {
+        made.push_back(new QMdiSubWindow);
+        made.back()->setWidget(new fw::View(&doc));
+        return made.back();
+    });
+    fw::Document* a = own.OpenDocumentFile(std::nullopt);
+    own.OpenDocumentFile(std::nullopt);
+    own.CreateNewFrame(*a)->show();
+    ASSERT_EQ(made.size(), 3u);
+    struct Case {
+        int showCmd;
+        Qt::WindowState state;
+    };
+    for (const Case c : {Case{3, Qt::WindowMaximized}, Case{6, Qt::WindowMinimized}, Case{1, Qt::WindowNoState},
+                         Case{2, Qt::WindowMinimized}, Case{3, Qt::WindowMaximized}}) {
+        own.ShowAllFrames(c.showCmd);
+        for (QMdiSubWindow* w : made) {
+            // A minimised window keeps its maximised mark for the restore.
+            const Qt::WindowState shown = w->isMinimized()   ? Qt::WindowMinimized
+                                          : w->isMaximized() ? Qt::WindowMaximized
+                                                             : Qt::WindowNoState;
+            EXPECT_EQ(shown, c.state) << c.showCmd;
+        }
+    }
+}
+
 // ---- Recent files
 
 std::vector<std::string> Names(const fw::RecentFileList& list)
