@@ -1,3 +1,4 @@
+#include "framework/commandbars.h"
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -466,6 +469,33 @@ TEST(RecentFiles, AFailedOpenDropsItsEntryAndASuccessMovesItUp)
     fw::RecentFileList again;
     again.Load(f.settings);
     EXPECT_EQ(Names(again), Names(recent));
+}
+
+QStringList MenuTexts(const QMenu& menu)
+{
+    QStringList out;
+    for (QAction* a : menu.actions())
+        if (a->isVisible())
+            out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    return out;
+}
+
+TEST(RecentFiles, StandBeforeTheAnchorOfTheFileMenu)
+{
+    fw::CommandRouter router;
+    QMenuBar bar;
+    fw::BuildMenuBar(bar, router, fw::res::kMainMenu);
+    QMenu* file = fw::FindPopup(&bar, QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    fw::RecentFileList list;
+    list.FillMenu(*file, router);
+    EXPECT_EQ(MenuTexts(*file).mid(8).join(QLatin1Char(',')).toStdString(), "P&rint Setup...,|,Recent File,|,E&xit");
+    EXPECT_FALSE(router.Action(fw::cmd::kRecentFile1)->isEnabled());
+    list.Add("/w/a.qwf");
+    list.Add("/w/b.qwf");
+    list.FillMenu(*file, router);
+    EXPECT_EQ(MenuTexts(*file).mid(8).join(QLatin1Char(',')).toStdString(),
+              "P&rint Setup...,|,&1 /w/b.qwf,&2 /w/a.qwf,|,E&xit");
 }
 
 TEST(RecentFiles, MenuEntriesAreRoutedCommands)
