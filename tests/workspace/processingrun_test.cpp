@@ -1,0 +1,676 @@
+#include "workspace/processingrun.h"
+
+#include "format/qmdatabuffer.h"
+#include "format/qmrecord.h"
+#include "platform/outofmemory.h"
+#include "platform/progresspane.h"
+#include "platform/prompt.h"
+#include "records/wavelibrarycalls.h"
+#include "testdata/byteimage.h"
+#include "testdata/filewriter.h"
+#include "testdata/processingfiles.h"
+#include "testdata/times.h"
+#include "workspace/processedrecords.h"
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+// ------------------------------------------------------------ wave library stand-in
+
+// Records the method handed over and returns one fixed result per burst.
+struct WaveLibraryState {
+    std::int32_t method = -1;
+    int processed = 0;
+    std::uint8_t spectrumKind = 0b001;
+};
+WaveLibraryState* g_lib = nullptr;
+
+std::int32_t LibSetInstrumentConfig(const WaveInstrumentConfig*) { return 0; }
+std::int32_t LibSetProcPar(WaveProcPar* p)
+{
+    std::memcpy(&g_lib->method, p, sizeof g_lib->method);
+    return 0;
+}
+std::int32_t LibSetWaveHeader(WaveHeader*) { return 1; }
+std::int32_t LibSetWaveSample(WaveSample*) { return 0; }
+std::int32_t LibSetWaveSampleSUV(WaveSampleSUV*) { return 0; }
+std::int32_t LibPreProcess(std::int32_t, WavePreProcessData* d)
+{
+    for (int i = 0; i < 4096; ++i) {
+        const float v = 12.0f + 0.001f * static_cast<float>(i % 100);
+        std::memcpy(reinterpret_cast<std::uint8_t*>(d) + 4 * i, &v, 4);
+    }
+    return 0;
+}
+std::uint8_t LibProcess()
+{
+    ++g_lib->processed;
+    return 1;
+}
+std::int32_t LibGetWavePar(WavePar* p)
+{
+    WavePar w{};
+    w.Hm0 = 1.5f;
+    w.Tp = 8.5f;
+    w.meanPressure = 10.25f;
+    *p = w;
+    return 0;
+}
+std::int32_t LibGetMeanBurstCurrent(MeanBurstCurrent*) { return 0; }
+std::int32_t LibGetWaveSpectrum(WaveSpectrum* s)
+{
+    s->spectrumKind = g_lib->spectrumKind;
+    return 0;
+}
+std::int32_t LibGetFullWaveDirSpectrum(FullDirSpectrum*) { return 0; }
+std::int32_t LibGetBandEst(WaveBandEst*) { return 0; }
+std::int32_t LibGetScaledEnergySpecAllType(ScaledEnergySpectra* s)
+{
+    s->scalePressure = 1000;
+    return 0;
+}
+std::int32_t LibSetSpectraUsed(const WaveSpectraUsed*) { return 0; }
+std::int32_t LibSetFourierCoefficientSpectra(WaveSpectrum*) { return 0; }
+std::int32_t LibGetFullDirSpectraWithEnergy(FullDirSpectrum*) { return 0; }
+
+const WaveLibraryCalls kLibrary = {
+    LibSetInstrumentConfig, LibSetProcPar,       LibSetWaveHeader,       LibSetWaveSample,
+    LibSetWaveSampleSUV,    LibPreProcess,       LibPreProcess,          LibProcess,
+    LibGetWavePar,          LibGetMeanBurstCurrent, LibGetWaveSpectrum,  LibGetFullWaveDirSpectrum,
+    LibGetBandEst,          LibGetScaledEnergySpecAllType, LibSetSpectraUsed,
+    LibSetFourierCoefficientSpectra, LibGetFullDirSpectraWithEnergy,
+};
+
+// ------------------------------------------------------------ quality spy
+
+// Sees every call and passes it on to our engine.
+struct SpyEngine final : CurrentQualityEngine {
+    std::int32_t QMSetCurrentDataInfo(const CurrentDataInfo* info) override
+    {
+        ++infoCalls;
+        lastInfo = *info;
+        return real.QMSetCurrentDataInfo(info);
+    }
+    std::int32_t QMCurrentQuality(const CurrentQualityParams* params, const CurrentQualitySample* sample,
+                                  CurrentQualityArea1* a1, CurrentQualityArea2* a2) override
+    {
+        samples.push_back(testdata::RawBytes(*sample));
+        return real.QMCurrentQuality(params, sample, a1, a2);
+    }
+    int infoCalls = 0;
+    CurrentDataInfo lastInfo{};
+    std::vector<Bytes> samples;
+    CurrentQualityChecks real;
+};
+
+// ------------------------------------------------------------ the document's members
+
+struct Workspace {
+    AppState app;
+    std::string rawPath;
+    std::string processedPath;
+    bool rawFileFlag = true;
+    bool processedFileFlag = false;
+    CFileInfo rawInfo;
+    CFileInfo processedInfo;
+    CProfProcParam profParam;
+    CWaveProcParam waveParam;
+    ConfigurationCopies copies;
+    std::unique_ptr<CProfileData> profile = std::make_unique<CProfileData>();
+    std::unique_ptr<CSensorData> sensor = std::make_unique<CSensorData>();
+    std::unique_ptr<CWaveDataEx> wave = std::make_unique<CWaveDataEx>();
+    std::unique_ptr<CurrentQualityExchange> quality = std::make_unique<CurrentQualityExchange>();
+    std::uint16_t noiseLevel = 0;
+    CSystemTime firstInWindow;
+    CSystemTime lastInWindow;
+    SpyEngine engine;
+    fw::RecordingProgressPane progress;
+    ProcessingContext context{app,           rawPath,   processedPath, rawFileFlag, processedFileFlag,
+                              rawInfo,       processedInfo, profParam, waveParam,   copies,
+                              *profile,      *sensor,   *wave,         *quality,    noiseLevel,
+                              firstInWindow, lastInWindow, engine};
+
+    Workspace() { app.progressPane = &progress; }
+
+    // Attaches a raw file as opening it would: the configuration and the
+    // file's first and last time; the window is the whole file.
+    void Attach(const fs::path& raw, const testdata::ProcessingFile& file)
+    {
+        rawPath = raw.string();
+        processedPath = (raw.parent_path() / (raw.stem().string() + ".wpb")).string();
+        ASSERT_TRUE(rawInfo.ReadHeader(file.bytes));
+        rawInfo.m_path = rawPath;
+        const CSystemTime first(file.profileTimes.front());
+        CSystemTime last(file.profileTimes.back());
+        for (const fw::SYSTEMTIME& t : file.burstTimes)
+            if (CSystemTime(t) > last)
+                last = CSystemTime(t);
+        rawInfo.m_mainData.SetTimeRange(first, last);
+        app.fileFirstTime = first;
+        app.fileLastTime = last;
+        app.windowStart = first;
+        app.windowEnd = last;
+    }
+};
+
+// One record of a processed file as the scanner finds it.
+struct Found {
+    std::uint8_t id;
+    std::size_t offset;
+    std::size_t size;
+};
+
+// The records after the configuration structures, walked with the scanner;
+// every byte must belong to a record that it accepts.
+std::vector<Found> Walk(const Bytes& file, std::size_t start = 784)
+{
+    std::vector<Found> out;
+    EXPECT_GE(file.size(), start);
+    CQmDataBuffer scanner(file.data() + start, file.size() - start);
+    std::size_t covered = 0;
+    for (const std::uint8_t* p = scanner.FindFirstRecord(CQmDataBuffer::kAnyKnownId); p != nullptr;
+         p = scanner.FindNextRecord()) {
+        const auto offset = static_cast<std::size_t>(scanner.GetLastRecordPosition());
+        const auto size = static_cast<std::size_t>(QmRecord::GetSize(fw::Bytes(p, file.size() - start - offset)));
+        EXPECT_EQ(offset, covered) << "bytes the scanner passed over";
+        covered = offset + size;
+        out.push_back({p[1], start + offset, size});
+    }
+    EXPECT_EQ(covered, file.size() - start);
+    return out;
+}
+
+std::vector<std::uint8_t> Ids(const std::vector<Found>& records)
+{
+    std::vector<std::uint8_t> ids;
+    for (const Found& f : records)
+        ids.push_back(f.id);
+    return ids;
+}
+
+std::set<std::string> Names(const fs::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// The raw file's bytes and time, to compare after every run.
+struct RawSnapshot {
+    explicit RawSnapshot(const fs::path& p) : path(p), bytes(testdata::ReadFile(p)), time(fs::last_write_time(p)) {}
+    void ExpectUnchanged() const
+    {
+        EXPECT_EQ(testdata::ReadFile(path), bytes) << "raw file bytes";
+        EXPECT_EQ(fs::last_write_time(path), time) << "raw file time";
+    }
+    fs::path path;
+    Bytes bytes;
+    fs::file_time_type time;
+};
+
+class ProcessingRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lib.spectrumKind = 0b001;
+        g_lib = &lib;
+        fw::SetUserPrompt(&prompt);
+    }
+    void TearDown() override
+    {
+        fw::SetUserPrompt(nullptr);
+        g_lib = nullptr;
+        fw::ClearOutOfMemoryMark();
+    }
+
+    WaveLibraryState lib;
+    ScopedWaveLibrary library{kLibrary};
+    fw::RecordingPrompt prompt;
+    testdata::TempDir dir;
+};
+
+testdata::ProcessingFileSpec FourProfilesOneBurst()
+{
+    testdata::ProcessingFileSpec spec; // 3 beams, 5 cells, 4 profiles of 0x20
+    spec.burstAfter = {3};
+    return spec;
+}
+
+// ------------------------------------------------------------ the run
+
+TEST_F(ProcessingRunTest, ProfilesWithQualityRecordsThenTheBurstsResults)
+{
+    const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
+    file.Write(dir / "run.wpr");
+    const RawSnapshot raw(dir / "run.wpr");
+    Workspace ws;
+    ws.Attach(dir / "run.wpr", file);
+    ProcessingRun run(ws.context);
+
+    ASSERT_TRUE(run.RunProcessing());
+    EXPECT_TRUE(prompt.entries.empty());
+    EXPECT_TRUE(ws.processedFileFlag);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"run.wpr", "run.wpb"}));
+    raw.ExpectUnchanged();
+
+    const Bytes out = testdata::ReadFile(dir / "run.wpb");
+    // The configuration: the raw file's up to the processing settings.
+    ASSERT_GE(out.size(), 784u);
+    EXPECT_TRUE(std::equal(out.begin(), out.begin() + 616, file.bytes.begin()));
+    EXPECT_TRUE(std::equal(ws.copies.user.begin(), ws.copies.user.end(), out.begin() + 272));
+    const auto records = Walk(out);
+    EXPECT_EQ(Ids(records), (std::vector<std::uint8_t>{0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A, 0x60, 0x61,
+                                                       0x61, 0x62, 0x67, 0x63}));
+    // Each profile unchanged, its quality record after it with its time.
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Found& p = records[2 * i];
+        const Found& q = records[2 * i + 1];
+        EXPECT_EQ(Bytes(out.begin() + static_cast<long>(p.offset), out.begin() + static_cast<long>(p.offset + p.size)),
+                  file.profiles[i]);
+        EXPECT_EQ(q.size, 162u);
+        EXPECT_TRUE(std::equal(out.begin() + static_cast<long>(q.offset + 4), out.begin() + static_cast<long>(q.offset + 10),
+                               file.profiles[i].begin() + 4));
+    }
+    EXPECT_EQ(ws.engine.infoCalls, 1);
+    EXPECT_EQ(ws.engine.samples.size(), 4u);
+    EXPECT_EQ(lib.processed, 1);
+    EXPECT_EQ(run.Counts().profiles, 4);
+    EXPECT_EQ(run.Counts().bursts, 1);
+    EXPECT_EQ(CSystemTime(file.profileTimes.front()), ws.firstInWindow);
+}
+
+TEST_F(ProcessingRunTest, QualityRecordsDecodeAfterTheirProfiles)
+{
+    const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
+    file.Write(dir / "run.wpr");
+    Workspace ws;
+    ws.Attach(dir / "run.wpr", file);
+    ws.profParam.m_lowSnrCheck = 1;
+    ws.profParam.m_lowSnrThreshold = 60.0; // rejects every cell whose amplitude is below noise + 140
+    ProcessingRun run(ws.context);
+    ASSERT_TRUE(run.RunProcessing());
+
+    const Bytes out = testdata::ReadFile(dir / "run.wpb");
+    const auto records = Walk(out);
+    ws.profile->Init(ProcessingRun::BuildCurrentSetup(ws.rawInfo.m_conf, ws.rawInfo.m_config));
+    const testdata::CurrentValues v = testdata::PatternValues(3, 5, 0);
+    ASSERT_TRUE(ws.profile->Decode(nullptr, fw::Bytes(out.data() + records[0].offset, records[0].size), true));
+    ASSERT_TRUE(ws.profile->Decode(nullptr, fw::Bytes(out.data() + records[1].offset, records[1].size), true));
+    const int noise = ws.noiseLevel;
+    for (int c = 0; c < 5; ++c) {
+        bool low = false;
+        for (int b = 0; b < 3; ++b) {
+            const std::size_t k = static_cast<std::size_t>(b * 5 + c);
+            EXPECT_NEAR(ws.profile->cells[static_cast<std::size_t>(c)].velocity[b], v.velocity[k] * 0.001, 1e-9);
+            low = low || std::max(0, v.amplitude[k] - noise) * 0.43 < 60.0;
+        }
+        EXPECT_EQ(ws.profile->cellQuality[static_cast<std::size_t>(c)], low ? 1 : 0) << c;
+    }
+}
+
+TEST_F(ProcessingRunTest, WindowWithoutTheFirstAndLastProfile)
+{
+    const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
+    file.Write(dir / "run.wpr");
+    Workspace ws;
+    ws.Attach(dir / "run.wpr", file);
+    const CSystemTime p2(file.profileTimes[1]);
+    const CSystemTime p3(file.profileTimes[2]);
+    ws.rawInfo.m_mainData.SetSpan(p2, p3);
+    ws.app.windowStart = p2;
+    ws.app.windowEnd = p3;
+    ProcessingRun run(ws.context);
+    ASSERT_TRUE(run.RunProcessing());
+
+    const Bytes out = testdata::ReadFile(dir / "run.wpb");
+    const auto records = Walk(out);
+    // The burst header lies after the window: no results.
+    EXPECT_EQ(Ids(records), (std::vector<std::uint8_t>{0x20, 0x6A, 0x20, 0x6A}));
+    EXPECT_EQ(Bytes(out.begin() + static_cast<long>(records[0].offset),
+                    out.begin() + static_cast<long>(records[0].offset + records[0].size)),
+              file.profiles[1]);
+    EXPECT_EQ(ws.firstInWindow, p2);
+    EXPECT_EQ(ws.lastInWindow, p3);
+    EXPECT_EQ(lib.processed, 0);
+}
+
+TEST_F(ProcessingRunTest, BurstsAndTheirSamples)
+{
+    const std::vector<std::uint8_t> P{0x20, 0x6A};
+    const std::vector<std::uint8_t> G{0x60, 0x61, 0x61, 0x62, 0x67, 0x63};
+    const auto seq = [](std::initializer_list<std::vector<std::uint8_t>> parts) {
+        std::vector<std::uint8_t> ids;
+        for (const auto& part : parts)
+            ids.insert(ids.end(), part.begin(), part.end());
+        return ids;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> burstAfter;
+        bool withSamples;
+        std::vector<std::uint8_t> ids;
+    };
+    const Case cases[] = {
+        // A header whose samples never came gives no results.
+        {"header without samples", {1}, false, seq({P, P, P, P})},
+        // P1 B1 P2 P3 B2 P4: burst 1's results where header 2 was met,
+        // burst 2's at the end of the file.
+        {"two bursts", {0, 2}, true, seq({P, P, P, G, P, G})},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        testdata::ProcessingFileSpec spec;
+        spec.burstAfter = c.burstAfter;
+        if (!c.withSamples)
+            spec.burst = [](int) {
+                testdata::WaveBurst b = testdata::PatternBurst(8, false);
+                b.samples.clear();
+                return b;
+            };
+        const auto file = testdata::MakeProcessingFile(spec);
+        const fs::path path = dir / ("b" + std::to_string(index++) + ".wpr");
+        file.Write(path);
+        Workspace ws;
+        ws.Attach(path, file);
+        ProcessingRun run(ws.context);
+        ASSERT_TRUE(run.RunProcessing()) << c.name;
+        EXPECT_EQ(Ids(Walk(testdata::ReadFile(ws.processedPath))), c.ids) << c.name;
+    }
+}
+
+TEST_F(ProcessingRunTest, ShortProfileRecordsAreSkippedAndCounted)
+{
+    testdata::ProcessingFileSpec spec;
+    const auto file = testdata::MakeProcessingFile(spec);
+    // A profile two bytes too short for 3 x 5 cells between the second and third.
+    testdata::CurrentValues v = testdata::PatternValues(3, 5, 9);
+    v.time = testdata::AddSeconds(file.profileTimes[1], 10);
+    const Bytes shortRecord = testdata::ProcessingProfile(0x20, v, {}, -4);
+    Bytes bytes = file.bytes;
+    const std::size_t at = 784 + 2 * file.profiles[0].size();
+    bytes.insert(bytes.begin() + static_cast<long>(at), shortRecord.begin(), shortRecord.end());
+    testdata::ProcessingFile damaged = file;
+    damaged.bytes = bytes;
+    damaged.Write(dir / "short.wpr");
+
+    Workspace ws;
+    ws.Attach(dir / "short.wpr", damaged);
+    ProcessingRun run(ws.context);
+    ASSERT_TRUE(run.RunProcessing());
+    EXPECT_EQ(run.Counts().skippedProfiles, 1);
+    EXPECT_EQ(run.Counts().profiles, 4);
+    EXPECT_EQ(Ids(Walk(testdata::ReadFile(ws.processedPath))),
+              (std::vector<std::uint8_t>{0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A}));
+}
+
+TEST_F(ProcessingRunTest, TooManyBeamsOrCellsRefuseBeforeAnythingIsCreated)
+{
+    for (int cells : {129, 200}) {
+        testdata::ProcessingFileSpec spec;
+        spec.cells = 5;
+        spec.profiles = 1;
+        const auto file = testdata::MakeProcessingFile(spec);
+        file.Write(dir / "big.wpr");
+        Workspace ws;
+        ws.Attach(dir / "big.wpr", file);
+        ws.rawInfo.m_config.m_cells = static_cast<std::int16_t>(cells);
+        prompt.entries.clear();
+        ProcessingRun run(ws.context);
+        EXPECT_FALSE(run.RunProcessing());
+        ASSERT_EQ(prompt.Texts().size(), 1u);
+        EXPECT_EQ(prompt.Texts()[0],
+                  ws.rawPath + "\rThe profiles have more beams or cells than processing supports.");
+        EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"big.wpr"}));
+    }
+    testdata::ProcessingFileSpec spec;
+    spec.profiles = 1;
+    const auto file = testdata::MakeProcessingFile(spec);
+    file.Write(dir / "big.wpr");
+    Workspace ws;
+    ws.Attach(dir / "big.wpr", file);
+    ws.rawInfo.m_config.m_beams = 5;
+    ProcessingRun run(ws.context);
+    EXPECT_FALSE(run.RunProcessing());
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"big.wpr"}));
+}
+
+// ------------------------------------------------------------ progress
+
+TEST_F(ProcessingRunTest, ProgressIncreasesToOneHundred)
+{
+    struct Case {
+        const char* name;
+        bool zeroFileSpan;
+        bool lateWindow;
+    };
+    const Case cases[] = {{"whole file", false, false}, {"zero file span", true, false}, {"late window", false, true}};
+    testdata::ProcessingFileSpec spec;
+    spec.profiles = 400;
+    spec.stepSeconds = 60;
+    const auto file = testdata::MakeProcessingFile(spec);
+    file.Write(dir / "long.wpr");
+    for (const Case& c : cases) {
+        Workspace ws;
+        ws.Attach(dir / "long.wpr", file);
+        if (c.zeroFileSpan)
+            ws.app.fileLastTime = ws.app.fileFirstTime;
+        if (c.lateWindow) {
+            ws.app.windowStart = CSystemTime(file.profileTimes[300]);
+            ws.rawInfo.m_mainData.SetSpan(ws.app.windowStart, ws.app.windowEnd);
+        }
+        ProcessingRun run(ws.context);
+        ASSERT_TRUE(run.RunProcessing()) << c.name;
+        const auto& values = ws.progress.values;
+        ASSERT_FALSE(values.empty());
+        EXPECT_EQ(values.front(), 0) << c.name;
+        EXPECT_EQ(values.back(), 100) << c.name;
+        EXPECT_LE(values.size(), 101u) << c.name;
+        for (std::size_t i = 1; i < values.size(); ++i)
+            EXPECT_GT(values[i], values[i - 1]) << c.name;
+        EXPECT_LE(*std::max_element(values.begin(), values.end()), 100);
+        if (!c.lateWindow)
+            EXPECT_GT(values.size(), 50u) << c.name;
+    }
+}
+
+// ------------------------------------------------------------ failures
+
+// Removes the process's power to write where the file modes forbid it (the
+// tests may run with administrator rights), for the scope.
+class ScopedFileModesApply {
+public:
+    ScopedFileModesApply()
+    {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        active_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~ScopedFileModesApply()
+    {
+        if (active_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    ScopedFileModesApply(const ScopedFileModesApply&) = delete;
+    ScopedFileModesApply& operator=(const ScopedFileModesApply&) = delete;
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
+
+// An earlier processed file that a failed run must leave as it was.
+Bytes EarlierProcessedFile(const fs::path& path)
+{
+    const Bytes bytes{0xA5, 0x00, 0x11, 0x22, 0x33};
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return bytes;
+}
+
+TEST_F(ProcessingRunTest, ReadOnlyFolderKeepsTheEarlierFile)
+{
+    const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
+    file.Write(dir / "run.wpr");
+    const Bytes earlier = EarlierProcessedFile(dir / "run.wpb");
+    const RawSnapshot raw(dir / "run.wpr");
+    Workspace ws;
+    ws.Attach(dir / "run.wpr", file);
+
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    bool result = true;
+    {
+        ScopedFileModesApply modes;
+        std::FILE* probe = std::fopen((dir / "probe").c_str(), "wb");
+        if (probe != nullptr) {
+            std::fclose(probe);
+            std::remove((dir / "probe").c_str());
+            fs::permissions(dir.Path(), fs::perms::owner_all);
+            GTEST_SKIP() << "the folder's mode does not bind this process";
+        }
+        ProcessingRun run(ws.context);
+        result = run.RunProcessing();
+    }
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(ws.processedFileFlag);
+    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{ws.processedPath + "\rAccess denied."}));
+    EXPECT_EQ(testdata::ReadFile(dir / "run.wpb"), earlier);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"run.wpr", "run.wpb"}));
+    raw.ExpectUnchanged();
+}
+
+TEST_F(ProcessingRunTest, WriteFailingMidRunKeepsTheEarlierFile)
+{
+    testdata::ProcessingFileSpec spec;
+    spec.profiles = 200; // about 65 kB of output
+    const auto file = testdata::MakeProcessingFile(spec);
+    file.Write(dir / "run.wpr");
+    const Bytes earlier = EarlierProcessedFile(dir / "run.wpb");
+    const RawSnapshot raw(dir / "run.wpr");
+    Workspace ws;
+    ws.Attach(dir / "run.wpr", file);
+
+    // Files may grow to 20 kB: the run fails part way.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 20000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    ProcessingRun run(ws.context);
+    const bool result = run.RunProcessing();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(ws.processedFileFlag);
+    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{ws.processedPath + "\rDisk full."}));
+    EXPECT_EQ(testdata::ReadFile(dir / "run.wpb"), earlier);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"run.wpr", "run.wpb"}));
+    raw.ExpectUnchanged();
+}
+
+TEST_F(ProcessingRunTest, ProcessedPathNamingTheRawFileIsRefused)
+{
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& raw, const fs::path& link);
+    };
+    const Case cases[] = {
+        {"same path", nullptr},
+        {"symbolic link", [](const fs::path& raw, const fs::path& link) { fs::create_symlink(raw, link); }},
+        {"hard link", [](const fs::path& raw, const fs::path& link) { fs::create_hard_link(raw, link); }},
+        {"through a folder link",
+         [](const fs::path& raw, const fs::path& link) { fs::create_directory_symlink(raw.parent_path(), link); }},
+    };
+    const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
+    for (const Case& c : cases) {
+        testdata::TempDir d;
+        file.Write(d / "run.wpr");
+        const RawSnapshot raw(d / "run.wpr");
+        Workspace ws;
+        ws.Attach(d / "run.wpr", file);
+        if (c.make == nullptr) {
+            ws.processedPath = ws.rawPath;
+        } else if (std::string(c.name) == "through a folder link") {
+            c.make(d / "run.wpr", d / "alias");
+            ws.processedPath = (d / "alias" / "run.wpr").string();
+        } else {
+            c.make(d / "run.wpr", d / "run.wpb");
+        }
+        const auto before = Names(d.Path());
+        prompt.entries.clear();
+        ProcessingRun run(ws.context);
+        EXPECT_FALSE(run.RunProcessing()) << c.name;
+        EXPECT_EQ(prompt.Texts(),
+                  (std::vector<std::string>{ws.processedPath + "\rThe processed data file would replace the raw data file."}))
+            << c.name;
+        EXPECT_EQ(Names(d.Path()), before) << c.name;
+        EXPECT_FALSE(ws.processedFileFlag);
+        raw.ExpectUnchanged();
+    }
+}
+
+TEST_F(ProcessingRunTest, MissingRawFileTouchesNothing)
+{
+    const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
+    const Bytes earlier = EarlierProcessedFile(dir / "gone.wpb");
+    Workspace ws;
+    ws.Attach(dir / "gone.wpr", file);
+    ProcessingRun run(ws.context);
+    EXPECT_FALSE(run.RunProcessing());
+    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{ws.rawPath + "\rFile not found."}));
+    EXPECT_EQ(testdata::ReadFile(dir / "gone.wpb"), earlier);
+    EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"gone.wpb"}));
+
+    // No processed path: false without a word.
+    prompt.entries.clear();
+    ws.processedPath.clear();
+    EXPECT_FALSE(ProcessingRun(ws.context).RunProcessing());
+    EXPECT_TRUE(prompt.entries.empty());
+}
+
+TEST(OutOfMemoryReport, SpeaksOnlyWhenTheMarkIsSet)
+{
+    fw::RecordingPrompt prompt;
+    fw::ScopedPrompt scope(prompt);
+    fw::ClearOutOfMemoryMark();
+    EXPECT_FALSE(fw::ReportOutOfMemory());
+    EXPECT_TRUE(prompt.entries.empty());
+    fw::MarkOutOfMemoryIf(ENOENT);
+    EXPECT_FALSE(fw::ReportOutOfMemory());
+    fw::MarkOutOfMemoryIf(ENOMEM);
+    EXPECT_TRUE(fw::ReportOutOfMemory());
+    EXPECT_EQ(prompt.Texts(),
+              (std::vector<std::string>{"Not enough memory.\nConsider installing the 64-bit version of Kalvo."}));
+    EXPECT_EQ(prompt.entries[0].kind, fw::PromptKind::Error);
+    EXPECT_FALSE(fw::IsOutOfMemoryMarkSet());
+}
+
+} // namespace
