@@ -674,3 +674,243 @@ TEST(OutOfMemoryReport, SpeaksOnlyWhenTheMarkIsSet)
 }
 
 } // namespace
+
+namespace {
+
+// ------------------------------------------------------------ preparation
+
+// A profiler whose set-up values all differ from the defaults.
+testdata::ProcessingFileSpec PreparationSpec()
+{
+    testdata::ProcessingFileSpec spec;
+    spec.profiles = 1;
+    spec.configure = [](CQmConf& conf) {
+        conf.SetCoordinateSystem(2);
+        conf.SetAverageInterval(60);
+        conf.SetVelocityScaling(1);
+        conf.SetAnalogInputSettings(2, 1);
+        conf.SetSoundSpeedUserSpecified(1);
+        conf.SetSoundSpeedSetting(1510.0);
+        conf.SetSalinity(35.0);
+    };
+    return spec;
+}
+
+// The head's beam matrix of the fixture (head bytes 30 to 61).
+const std::int16_t kMatrix[16] = {6461, -3232, -3232, 0, -5596, 5596, 1506, 1506, 1506, 0, 0, 0, 0, 0, 0, 0};
+
+class Preparation : public ProcessingRunTest {
+protected:
+    void SetUp() override
+    {
+        ProcessingRunTest::SetUp();
+        file = testdata::MakeProcessingFile(PreparationSpec());
+        file.Write(dir / "prep.wpr");
+        ws.Attach(dir / "prep.wpr", file);
+        // The deployment model's distances: 62 cm blanking, 1 m cells along the beam.
+        ws.rawInfo.m_config.m_blanking = 62.0;
+        ws.rawInfo.m_config.m_cellSize = 1.0;
+    }
+    testdata::ProcessingFile file;
+    Workspace ws;
+};
+
+TEST_F(Preparation, CurrentSetupBytes)
+{
+    testdata::ByteImage expected;
+    expected.I32(3).I32(3).I32(5);           // kind, beams, cells
+    expected.B(0).B(0).B(0).B(0);            // head "Z", HR firmware, newest family, 0
+    expected.I32(2).I32(60);                 // BEAM coordinates, average interval
+    // 0.62 m x cos 25 = 0.56 m, to the 0.05 grid: 11 x 0.05; cells 0.91 m.
+    expected.D(11 * 0.05).D(0.91).D(0.0001);
+    expected.I32(2).I32(1);                  // analog input modes
+    for (int i = 0; i < 4; ++i)
+        expected.U16(33);                    // noise of kind 3 at 600 kHz
+    for (std::int16_t m : kMatrix)
+        expected.I16(m);
+    const CurrentSetup setup = ProcessingRun::BuildCurrentSetup(ws.rawInfo.m_conf, ws.rawInfo.m_config);
+    EXPECT_EQ(testdata::RawBytes(setup), expected.Bytes());
+
+    ProcessingRun(ws.context).PrepareProcessing();
+    EXPECT_EQ(testdata::RawBytes(ws.profile->setup), expected.Bytes());
+}
+
+TEST_F(Preparation, SensorSetupBytes)
+{
+    const auto expected = testdata::ByteImage().I32(3).I32(2).I32(1).I32(1).D(1510.0).D(35.0).Bytes();
+    EXPECT_EQ(testdata::RawBytes(ProcessingRun::BuildSensorSetup(ws.rawInfo.m_conf)), expected);
+    ProcessingRun(ws.context).PrepareProcessing();
+    EXPECT_EQ(testdata::RawBytes(ws.sensor->setup), expected);
+}
+
+TEST_F(Preparation, WaveSetupBytes)
+{
+    struct Case {
+        const char* name;
+        bool suv;
+        std::int32_t coordCode;
+    };
+    for (const Case& c : {Case{"beam velocities", false, 2}, Case{"SUV collection", true, 0}}) {
+        ws.rawInfo.m_conf.SetSuvDataCollection(c.suv ? 1 : 0);
+        testdata::ByteImage expected;
+        expected.I32(3).I32(1).I32(1024).I32(0);     // kind, 1 Hz, samples per burst
+        expected.D(600000.0).D(25.0);                 // Hz, beam angle
+        for (int i = 0; i < 32; ++i)
+            expected.B(0);                            // not filled
+        expected.D(83 * 100.0 * (750.0 / (600000.0 * 0.0625))); // user word 440 = 83: 166 cm
+        expected.I32(2).I32(1).I32(20).I32(c.coordCode);
+        expected.U16(83).B(0).B(c.suv ? 1 : 0);
+        for (std::int16_t m : kMatrix)
+            expected.I16(m);
+        expected.U16(c.suv ? 0x10 : 0).U16(0);        // wave mode bits
+        expected.D(62.0).D(1.0).I32(3).I32(0).D(0.25);
+        EXPECT_EQ(testdata::RawBytes(ProcessingRun::BuildWaveSetup(ws.rawInfo.m_conf, ws.rawInfo.m_config)),
+                  expected.Bytes())
+            << c.name;
+    }
+}
+
+TEST_F(Preparation, CurrentDataInformationBytes)
+{
+    testdata::ByteImage expected;
+    expected.I32(5).I32(3).F(600000.0f).I32(3).I32(2);
+    for (std::int16_t m : kMatrix)
+        expected.I16(m);
+    expected.F(25.0f).F(0.62f).F(1.0f);
+    ASSERT_EQ(expected.Bytes().size(), 64u);
+    ProcessingRun(ws.context).PrepareProcessing();
+    EXPECT_EQ(testdata::RawBytes(ws.quality->info), expected.Bytes());
+    EXPECT_EQ(testdata::RawBytes(ws.engine.lastInfo), expected.Bytes());
+}
+
+TEST_F(Preparation, TheEngineHearsOncePerPreparation)
+{
+    ProcessingRun run(ws.context);
+    run.PrepareProcessing();
+    EXPECT_EQ(ws.engine.infoCalls, 1);
+    run.PrepareProcessing();
+    EXPECT_EQ(ws.engine.infoCalls, 2);
+    EXPECT_TRUE(ws.engine.samples.empty());
+    CurrentQualityParams params;
+    ws.profParam.GetQualityParams(params);
+    EXPECT_EQ(testdata::RawBytes(ws.quality->params), testdata::RawBytes(params));
+}
+
+TEST_F(Preparation, SurfaceTrackMethodNeedsSurfaceTracking)
+{
+    struct Case {
+        std::int32_t method;
+        std::int32_t hasAst;
+        std::int32_t handed;
+    };
+    const Case cases[] = {{4, 0, 3}, {4, 1, 4}, {3, 0, 3}, {1, 0, 1}};
+    for (const Case& c : cases) {
+        ws.waveParam.m_method = c.method;
+        ws.rawInfo.m_config.m_hasAst = c.hasAst;
+        ProcessingRun(ws.context).PrepareProcessing();
+        EXPECT_EQ(lib.method, c.handed) << c.method << " ast " << c.hasAst;
+        EXPECT_EQ(ws.waveParam.m_method, c.method) << "the settings keep their method";
+    }
+}
+
+TEST_F(Preparation, OnlyAProcessedFileLendsItsConfiguration)
+{
+    ws.rawFileFlag = false;
+    ws.processedInfo.m_conf = ws.rawInfo.m_conf;
+    ws.processedInfo.m_conf.SetNumberOfCells(7);
+    ws.processedInfo.m_config = ws.rawInfo.m_config;
+    ws.processedInfo.m_config.m_cells = 7;
+    ws.rawInfo.m_conf.SetNumberOfCells(1);
+    ProcessingRun(ws.context).PrepareProcessing();
+    EXPECT_EQ(ws.rawInfo.m_conf.GetNumberOfCells(), 7);
+    EXPECT_EQ(ws.quality->info.cells, 7);
+}
+
+TEST_F(Preparation, DefaultSettingsGiveTheUserWords)
+{
+    CQmConf conf = ws.rawInfo.m_conf;
+    ProcessingRun(ws.context).ApplyProcessingSettings(conf);
+    struct Word {
+        std::size_t offset;
+        std::uint16_t value;
+    };
+    const Word words[] = {
+        {384, 4},   {386, 20}, {388, 490}, {424, 490}, {390, 20},  {392, 990}, {422, 990},
+        {394, 10},  {398, 0},  {354, 0},   {410, 0},   {356, 0},   {404, 2},   {400, 64},
+        {402, 64},  {406, 15}, {350, 700}, {344, 30},  {352, 50},  {346, 90},  {348, 90},
+        {358, 0x00F2}, {360, 5}, {362, 50},
+    };
+    for (const Word& w : words)
+        EXPECT_EQ(fw::U16(conf.GetUserBytes(), w.offset), w.value) << "user word " << w.offset;
+    EXPECT_EQ(ws.noiseLevel, 33);
+    // Bytes before the processing settings are the raw file's.
+    EXPECT_TRUE(std::equal(conf.GetUserBytes().begin(), conf.GetUserBytes().begin() + 344,
+                           ws.rawInfo.m_conf.GetUserBytes().begin()));
+}
+
+// ------------------------------------------------------------ the sample block
+
+TEST_F(Preparation, SampleBlockFromEachProfileKind)
+{
+    struct Case {
+        std::uint8_t id;
+        std::uint16_t heading;
+        float expectedHeading;
+        float expectedPitch;
+        bool correlations;
+    };
+    const Case cases[] = {
+        {0x2B, 35999, 359.99f, -0.25f, true},  // unsigned, 0.01 degree
+        {0x2A, 35999, 3599.9f, -2.5f, true},   // unsigned, 0.1 degree
+        {0x20, 0xFF9C, -10.0f, -2.5f, false},  // signed, 0.1 degree
+        {0x21, 0xFF9C, -10.0f, -2.5f, false},
+        {0x01, 100, 10.0f, -2.5f, false},
+        {0x81, 100, 10.0f, -2.5f, false},
+    };
+    ws.profParam.m_pressureOffset = 0.5;
+    ProcessingRun run(ws.context);
+    run.PrepareProcessing();
+    ws.noiseLevel = 0x0121; // its low byte goes to the block
+    for (const Case& c : cases) {
+        const int cells = c.id == 0x01 || c.id == 0x81 ? 1 : 5;
+        testdata::CurrentValues v = testdata::PatternValues(3, cells, 4);
+        testdata::ProfileSensorWords s;
+        s.errorCode = -7;
+        s.analogInput1 = 4321;
+        s.heading = c.heading;
+        s.pitch = -25;
+        s.pressureHigh = 0x01;
+        s.pressureLow = 0x2345;
+        s.status = 0x03;
+        const Bytes rec = testdata::ProcessingProfile(c.id, v, s);
+        auto block = std::make_unique<CurrentQualitySample>();
+        std::memset(block.get(), 0x5A, sizeof *block);
+        run.FillSampleBlock(rec, 3, cells, *block);
+        CurrentQualitySample b;
+        std::memcpy(&b, block.get(), sizeof b);
+        EXPECT_EQ(b.errorCode, -7) << int(c.id);
+        EXPECT_EQ(b.analogInput1, 4321.0f) << int(c.id);
+        EXPECT_FLOAT_EQ(b.heading, c.expectedHeading) << int(c.id);
+        EXPECT_FLOAT_EQ(b.pitch, c.expectedPitch) << int(c.id);
+        EXPECT_FLOAT_EQ(b.battery, 12.3f);
+        EXPECT_FLOAT_EQ(b.soundSpeed, 1501.2f);
+        EXPECT_FLOAT_EQ(b.temperature, 12.34f);
+        // (byte 24 x 65536 + word 26) / 1000 + the pressure offset.
+        EXPECT_FLOAT_EQ(b.pressure, static_cast<float>((65536 + 0x2345) / 1000.0 + 0.5));
+        EXPECT_EQ(b.orientation, 1);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(b.noise[j], j < 3 ? 0x21 : 0) << "beam " << j;
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < cells; ++i) {
+                const std::size_t k = static_cast<std::size_t>(j * cells + i);
+                EXPECT_EQ(b.velocity[j][i], v.velocity[k]);
+                EXPECT_EQ(b.amplitude[j][i], v.amplitude[k]);
+                EXPECT_EQ(b.correlation[j][i], c.correlations ? v.correlation[k] : 0);
+            }
+        // The rest of the block is cleared.
+        EXPECT_EQ(b.velocity[3][0], 0);
+        EXPECT_EQ(b.amplitude[0][cells], 0);
+    }
+}
+
+} // namespace
