@@ -417,11 +417,11 @@ bool ProcessingRun::ProcessProfileRecord(CQmDataBuffer& scanner, ProcessedOutput
         return false;
     }
 
-    auto block = std::make_unique<CurrentQualitySample>();
-    FillSampleBlock(rec, beams, cells, *block);
+    CurrentQualitySample& block = *m_block;
+    FillSampleBlock(rec, beams, cells, block);
     m_ctx.quality.area1 = CurrentQualityArea1{};
     m_ctx.quality.area2 = CurrentQualityArea2{};
-    m_ctx.engine.QMCurrentQuality(&m_ctx.quality.params, block.get(), &m_ctx.quality.area1, &m_ctx.quality.area2);
+    m_ctx.engine.QMCurrentQuality(&m_ctx.quality.params, &block, &m_ctx.quality.area1, &m_ctx.quality.area2);
 
     CopyRecord(rec, out);
     out.Write(processed::QualityRecord(rec, beams, cells, m_ctx.quality.area1, m_ctx.quality.area2));

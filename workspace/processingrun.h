@@ -35,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // The configuration structures as written at the start of the processed
@@ -84,7 +85,7 @@ struct ProcessingCounts {
 
 class ProcessingRun {
 public:
-    explicit ProcessingRun(ProcessingContext& context) noexcept : m_ctx(context) {}
+    explicit ProcessingRun(ProcessingContext& context) : m_ctx(context) {}
 
     // Sets up the record objects and the engine from the raw file's
     // configuration (the processed file's when there is no raw file: that
@@ -134,5 +135,7 @@ private:
 
     ProcessingContext& m_ctx;
     ProcessingCounts m_counts;
+    // The sample block, filled anew for every profile.
+    std::unique_ptr<CurrentQualitySample> m_block = std::make_unique<CurrentQualitySample>();
     std::int32_t m_lastProgress = 0;
 };

@@ -402,20 +402,19 @@ TEST(ProcessedRecords, EveryRecordDecodesBackWithinOneUnit)
     EXPECT_NEAR(b.Tp, a.Tp, 0.01);
     EXPECT_NEAR(b.DirTp, a.DirTp, 0.01);
     EXPECT_NEAR(b.UI, a.UI, 1.0 / 65535);
-    EXPECT_EQ(b.Hmax, -9.0f);
+    EXPECT_EQ(+b.Hmax, -9.0f);
     EXPECT_NEAR(b.meanPressure, a.meanPressure, 0.001);
-    EXPECT_EQ(b.meanAstDistanceIce, -9.0f);
+    EXPECT_EQ(+b.meanAstDistanceIce, -9.0f);
     EXPECT_NEAR(b.T3, a.T3, 0.01);
     EXPECT_NEAR(b.Hmean, a.Hmean, 0.001);
     const MeanBurstCurrent mc = back->meanCurrent;
     EXPECT_NEAR(mc.value[0], 0.5, 0.001);
     EXPECT_NEAR(mc.value[1], 36.87, 0.01);
 
-    const WaveSpectrum& s = back->spectrum;
-    EXPECT_EQ(WaveSpectrum(s).nDir, 48);
-    EXPECT_EQ(WaveSpectrum(s).nEnergy, 98);
     const auto ws = std::make_unique<WaveSpectrum>(wave->spectrum);
     const auto bs = std::make_unique<WaveSpectrum>(back->spectrum);
+    EXPECT_EQ(+bs->nDir, 48);
+    EXPECT_EQ(+bs->nEnergy, 98);
     for (int i = 0; i < 48; ++i) {
         EXPECT_NEAR(bs->minusB1[i], ws->minusB1[i], 1.0 / 32767);
         EXPECT_NEAR(bs->minusA1[i], ws->minusA1[i], 1.0 / 32767);
@@ -423,7 +422,7 @@ TEST(ProcessedRecords, EveryRecordDecodesBackWithinOneUnit)
         // Energy: the scaled words times the scale.
         EXPECT_NEAR(bs->pressureEnergy[i], (100 + i) * 1000 * 0.0001 / 65535, 1e-9);
     }
-    EXPECT_EQ(bs->minusA2[3], -9.0f);
+    EXPECT_EQ(+bs->minusA2[3], -9.0f);
 
     // The series: the stored level added back gives the values; missing stays missing.
     const auto series = [](const WavePreProcessData& d, std::size_t offset, int i) {

@@ -888,8 +888,8 @@ TEST_F(Preparation, SampleBlockFromEachProfileKind)
         run.FillSampleBlock(rec, 3, cells, *block);
         CurrentQualitySample b;
         std::memcpy(&b, block.get(), sizeof b);
-        EXPECT_EQ(b.errorCode, -7) << int(c.id);
-        EXPECT_EQ(b.analogInput1, 4321.0f) << int(c.id);
+        EXPECT_EQ(+b.errorCode, -7) << int(c.id);
+        EXPECT_EQ(+b.analogInput1, 4321.0f) << int(c.id);
         EXPECT_FLOAT_EQ(b.heading, c.expectedHeading) << int(c.id);
         EXPECT_FLOAT_EQ(b.pitch, c.expectedPitch) << int(c.id);
         EXPECT_FLOAT_EQ(b.battery, 12.3f);
@@ -897,19 +897,19 @@ TEST_F(Preparation, SampleBlockFromEachProfileKind)
         EXPECT_FLOAT_EQ(b.temperature, 12.34f);
         // (byte 24 x 65536 + word 26) / 1000 + the pressure offset.
         EXPECT_FLOAT_EQ(b.pressure, static_cast<float>((65536 + 0x2345) / 1000.0 + 0.5));
-        EXPECT_EQ(b.orientation, 1);
+        EXPECT_EQ(+b.orientation, 1);
         for (int j = 0; j < 4; ++j)
-            EXPECT_EQ(b.noise[j], j < 3 ? 0x21 : 0) << "beam " << j;
+            EXPECT_EQ(+b.noise[j], j < 3 ? 0x21 : 0) << "beam " << j;
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < cells; ++i) {
                 const std::size_t k = static_cast<std::size_t>(j * cells + i);
-                EXPECT_EQ(b.velocity[j][i], v.velocity[k]);
-                EXPECT_EQ(b.amplitude[j][i], v.amplitude[k]);
-                EXPECT_EQ(b.correlation[j][i], c.correlations ? v.correlation[k] : 0);
+                EXPECT_EQ(+b.velocity[j][i], v.velocity[k]);
+                EXPECT_EQ(+b.amplitude[j][i], v.amplitude[k]);
+                EXPECT_EQ(+b.correlation[j][i], c.correlations ? v.correlation[k] : 0);
             }
         // The rest of the block is cleared.
-        EXPECT_EQ(b.velocity[3][0], 0);
-        EXPECT_EQ(b.amplitude[0][cells], 0);
+        EXPECT_EQ(+b.velocity[3][0], 0);
+        EXPECT_EQ(+b.amplitude[0][static_cast<std::size_t>(cells)], 0);
     }
 }
 
