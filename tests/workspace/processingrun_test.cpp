@@ -914,3 +914,41 @@ TEST_F(Preparation, SampleBlockFromEachProfileKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProcessingRunTest, HostileSettingsMeetTheBounds)
+{
+    struct Case {
+        const char* name;
+        double start;
+        double end;
+        double step;
+        std::vector<std::uint8_t> group;
+    };
+    const Case cases[] = {
+        {"step 0", 0.02, 0.49, 0.0, {0x60, 0x61, 0x61, 0x67}},
+        {"too many frequencies", 0.0, 65.0, 0.001, {0x60, 0x61, 0x61, 0x67}},
+        {"end before start", 0.49, 0.02, 0.01, {0x60, 0x61, 0x61, 0x67}},
+        {"not a number", std::nan(""), 1e300, -1.0, {0x60, 0x61, 0x61, 0x62, 0x67, 0x63}}, // words 0, 0xFFFF, 0xFC18: 2
+    };
+    const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
+    file.Write(dir / "run.wpr");
+    for (const Case& c : cases) {
+        Workspace ws;
+        ws.Attach(dir / "run.wpr", file);
+        ws.waveParam.m_startFrequency = c.start;
+        ws.waveParam.m_endFrequency = c.end;
+        ws.waveParam.m_frequencyStep = c.step;
+        ws.profParam.m_lowSnrThreshold = 1e300;
+        ws.profParam.m_beamMask = -1;
+        ws.profParam.m_correlationThreshold = 100000;
+        ProcessingRun run(ws.context);
+        ASSERT_TRUE(run.RunProcessing()) << c.name;
+        std::vector<std::uint8_t> expected{0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A};
+        expected.insert(expected.end(), c.group.begin(), c.group.end());
+        EXPECT_EQ(Ids(Walk(testdata::ReadFile(ws.processedPath))), expected) << c.name;
+    }
+}
+
+} // namespace
