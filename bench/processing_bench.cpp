@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -121,17 +122,26 @@ struct Workspace {
     CFileInfo processedInfo;
     CProfProcParam profParam;
     CWaveProcParam waveParam;
-    ConfigurationCopies copies;
+    std::array<std::uint8_t, CQmConf::kHardwareSize> hardwareCopy{};
+    std::array<std::uint8_t, CQmConf::kHeadSize> headCopy{};
+    std::array<std::uint8_t, CQmConf::kUserSize> userCopy{};
     std::unique_ptr<CProfileData> profile = std::make_unique<CProfileData>();
     std::unique_ptr<CSensorData> sensor = std::make_unique<CSensorData>();
     std::unique_ptr<CWaveDataEx> wave = std::make_unique<CWaveDataEx>();
-    std::unique_ptr<CurrentQualityExchange> quality = std::make_unique<CurrentQualityExchange>();
+    struct Quality {
+        CurrentDataInfo info{};
+        CurrentQualityParams params{};
+        CurrentQualityArea1 area1{};
+        CurrentQualityArea2 area2{};
+    };
+    std::unique_ptr<Quality> quality = std::make_unique<Quality>();
     std::uint16_t noiseLevel = 0;
     CSystemTime firstInWindow;
     CSystemTime lastInWindow;
     ProcessingContext context{app,           rawPath,       processedPath, rawFileFlag, processedFileFlag,
-                              rawInfo,       processedInfo, profParam,     waveParam,   copies,
-                              *profile,      *sensor,       *wave,         *quality,    noiseLevel,
+                              rawInfo,       processedInfo, profParam,     waveParam,   hardwareCopy,
+                              headCopy,      userCopy,      *profile,      *sensor,     *wave,
+                              quality->info, quality->params, quality->area1, quality->area2, noiseLevel,
                               firstInWindow, lastInWindow,  DefaultCurrentQualityEngine()};
 };
 

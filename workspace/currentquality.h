@@ -145,15 +145,6 @@ static_assert(offsetof(CurrentQualityArea2, cellValue3) == 7168);
 static_assert(offsetof(CurrentQualityArea2, unused) == 7680);
 static_assert(offsetof(CurrentQualityArea2, rejected) == 7808);
 
-// What the workspace keeps for the engine: the information record, the
-// settings record and the two result areas.
-struct CurrentQualityExchange {
-    CurrentDataInfo info{};
-    CurrentQualityParams params{};
-    CurrentQualityArea1 area1{};
-    CurrentQualityArea2 area2{};
-};
-
 // The two entry points the processing run calls. Their results are not
 // examined by the run.
 class CurrentQualityEngine {

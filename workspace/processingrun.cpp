@@ -284,9 +284,9 @@ bool ProcessingRun::PrepareProcessing()
         par.method = WaveMethodMLM;
     m_ctx.wave.SetupProcessing(par);
 
-    m_ctx.quality.info = BuildCurrentDataInfo(conf, model);
-    m_ctx.engine.QMSetCurrentDataInfo(&m_ctx.quality.info);
-    m_ctx.profParam.GetQualityParams(m_ctx.quality.params);
+    m_ctx.currentDataInfo = BuildCurrentDataInfo(conf, model);
+    m_ctx.engine.QMSetCurrentDataInfo(&m_ctx.currentDataInfo);
+    m_ctx.profParam.GetQualityParams(m_ctx.qualityParams);
     return true;
 }
 
@@ -408,8 +408,8 @@ bool ProcessingRun::ProcessProfileRecord(CQmDataBuffer& scanner, ProcessedOutput
         return false;
     const fw::Bytes rec = available.first(static_cast<std::size_t>(size));
 
-    const int beams = m_ctx.quality.info.beams;
-    const int cells = m_ctx.quality.info.cells;
+    const int beams = m_ctx.currentDataInfo.beams;
+    const int cells = m_ctx.currentDataInfo.cells;
     const std::size_t values = static_cast<std::size_t>(beams) * static_cast<std::size_t>(cells);
     const std::size_t needed = kind->dataOffset + values * (kind->correlations ? 4 : 3) + 2;
     if (beams < 0 || beams > kQualityMaxBeams || cells < 0 || cells > kQualityMaxCells || rec.size() < needed) {
@@ -419,12 +419,12 @@ bool ProcessingRun::ProcessProfileRecord(CQmDataBuffer& scanner, ProcessedOutput
 
     CurrentQualitySample& block = *m_block;
     FillSampleBlock(rec, beams, cells, block);
-    m_ctx.quality.area1 = CurrentQualityArea1{};
-    m_ctx.quality.area2 = CurrentQualityArea2{};
-    m_ctx.engine.QMCurrentQuality(&m_ctx.quality.params, &block, &m_ctx.quality.area1, &m_ctx.quality.area2);
+    std::memset(&m_ctx.qualityArea1, 0, sizeof m_ctx.qualityArea1);
+    std::memset(&m_ctx.qualityArea2, 0, sizeof m_ctx.qualityArea2);
+    m_ctx.engine.QMCurrentQuality(&m_ctx.qualityParams, &block, &m_ctx.qualityArea1, &m_ctx.qualityArea2);
 
     CopyRecord(rec, out);
-    out.Write(processed::QualityRecord(rec, beams, cells, m_ctx.quality.area1, m_ctx.quality.area2));
+    out.Write(processed::QualityRecord(rec, beams, cells, m_ctx.qualityArea1, m_ctx.qualityArea2));
     ++m_counts.profiles;
     return true;
 }
@@ -449,7 +449,7 @@ bool ProcessingRun::WriteWaveResults(ProcessedOutput& out)
     // the record: only this burst's own results are written.
     if (!m_ctx.wave.ProcessBurst(false) || !m_ctx.wave.HasResults())
         return false;
-    const auto words = processed::FrequencyWords::FromUserConfig(m_ctx.copies.user);
+    const auto words = processed::FrequencyWords::FromUserConfig(m_ctx.userCopy);
     for (const processed::Record& r : processed::WaveResultRecords(m_ctx.wave, words))
         out.Write(r);
     ++m_counts.bursts;
@@ -555,8 +555,8 @@ bool ProcessingRun::Run()
         return false;
     PrepareProcessing();
 
-    const int beams = m_ctx.quality.info.beams;
-    const int cells = m_ctx.quality.info.cells;
+    const int beams = m_ctx.currentDataInfo.beams;
+    const int cells = m_ctx.currentDataInfo.cells;
     if (beams < 0 || beams > kQualityMaxBeams || cells < 0 || cells > kQualityMaxCells) {
         fw::Notify(m_ctx.rawPath + "\rThe profiles have more beams or cells than processing supports.",
                    fw::PromptKind::Error);
@@ -586,10 +586,10 @@ bool ProcessingRun::Run()
 
         CQmConf& conf = m_ctx.rawInfo.m_conf;
         ApplyProcessingSettings(conf);
-        conf.GetStructures(m_ctx.copies.hardware, m_ctx.copies.head, m_ctx.copies.user);
-        out.Write(m_ctx.copies.hardware);
-        out.Write(m_ctx.copies.head);
-        out.Write(m_ctx.copies.user);
+        conf.GetStructures(m_ctx.hardwareCopy, m_ctx.headCopy, m_ctx.userCopy);
+        out.Write(m_ctx.hardwareCopy);
+        out.Write(m_ctx.headCopy);
+        out.Write(m_ctx.userCopy);
         const std::vector<std::uint8_t>& text = m_ctx.rawInfo.m_textRecord;
         if (text.size() >= 6) {
             const std::size_t textLength = fw::U16(text, 4) + CFileInfo::kTextRecordExtra;

@@ -33,18 +33,10 @@
 #include "workspace/appstate.h"
 #include "workspace/currentquality.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
-
-// The configuration structures as written at the start of the processed
-// file, with fresh checksums.
-struct ConfigurationCopies {
-    std::array<std::uint8_t, CQmConf::kHardwareSize> hardware{};
-    std::array<std::uint8_t, CQmConf::kHeadSize> head{};
-    std::array<std::uint8_t, CQmConf::kUserSize> user{};
-};
 
 // What the run reads and fills of the workspace document, by reference.
 struct ProcessingContext {
@@ -57,11 +49,17 @@ struct ProcessingContext {
     CFileInfo& processedInfo;
     CProfProcParam& profParam;
     CWaveProcParam& waveParam;
-    ConfigurationCopies& copies;
+    // The configuration structures as the processed file begins with them.
+    std::span<std::uint8_t, CQmConf::kHardwareSize> hardwareCopy;
+    std::span<std::uint8_t, CQmConf::kHeadSize> headCopy;
+    std::span<std::uint8_t, CQmConf::kUserSize> userCopy;
     CProfileData& profile;            // the first profile record of the document
     CSensorData& sensor;              // the first sensor record
     CWaveDataEx& wave;
-    CurrentQualityExchange& quality;
+    CurrentDataInfo& currentDataInfo;
+    CurrentQualityParams& qualityParams;
+    CurrentQualityArea1& qualityArea1;
+    CurrentQualityArea2& qualityArea2;
     std::uint16_t& noiseLevel;
     CSystemTime& firstInWindow;       // kept for the life of the document
     CSystemTime& lastInWindow;

@@ -20,6 +20,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -133,19 +135,28 @@ struct Workspace {
     CFileInfo processedInfo;
     CProfProcParam profParam;
     CWaveProcParam waveParam;
-    ConfigurationCopies copies;
+    std::array<std::uint8_t, CQmConf::kHardwareSize> hardwareCopy{};
+    std::array<std::uint8_t, CQmConf::kHeadSize> headCopy{};
+    std::array<std::uint8_t, CQmConf::kUserSize> userCopy{};
     std::unique_ptr<CProfileData> profile = std::make_unique<CProfileData>();
     std::unique_ptr<CSensorData> sensor = std::make_unique<CSensorData>();
     std::unique_ptr<CWaveDataEx> wave = std::make_unique<CWaveDataEx>();
-    std::unique_ptr<CurrentQualityExchange> quality = std::make_unique<CurrentQualityExchange>();
+    struct Quality {
+        CurrentDataInfo info{};
+        CurrentQualityParams params{};
+        CurrentQualityArea1 area1{};
+        CurrentQualityArea2 area2{};
+    };
+    std::unique_ptr<Quality> quality = std::make_unique<Quality>();
     std::uint16_t noiseLevel = 0;
     CSystemTime firstInWindow;
     CSystemTime lastInWindow;
     SpyEngine engine;
     fw::RecordingProgressPane progress;
     ProcessingContext context{app,           rawPath,   processedPath, rawFileFlag, processedFileFlag,
-                              rawInfo,       processedInfo, profParam, waveParam,   copies,
-                              *profile,      *sensor,   *wave,         *quality,    noiseLevel,
+                              rawInfo,       processedInfo, profParam, waveParam,   hardwareCopy,
+                              headCopy,      userCopy,  *profile,      *sensor,     *wave,
+                              quality->info, quality->params, quality->area1, quality->area2, noiseLevel,
                               firstInWindow, lastInWindow, engine};
 
     Workspace() { app.progressPane = &progress; }
@@ -276,7 +287,7 @@ TEST_F(ProcessingRunTest, ProfilesWithQualityRecordsThenTheBurstsResults)
     // The configuration: the raw file's up to the processing settings.
     ASSERT_GE(out.size(), 784u);
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + 616, file.bytes.begin()));
-    EXPECT_TRUE(std::equal(ws.copies.user.begin(), ws.copies.user.end(), out.begin() + 272));
+    EXPECT_TRUE(std::equal(ws.userCopy.begin(), ws.userCopy.end(), out.begin() + 272));
     const auto records = Walk(out);
     EXPECT_EQ(Ids(records), (std::vector<std::uint8_t>{0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A, 0x60, 0x61,
                                                        0x61, 0x62, 0x67, 0x63}));
