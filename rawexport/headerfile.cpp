@@ -16,6 +16,7 @@
 using headertext::AppendContinuation;
 using headertext::AppendLine;
 using headertext::AppendLinef;
+using headertext::AppendVelocityRangeLine;
 using headertext::EnabledText;
 using headertext::OnOffText;
 
@@ -338,8 +339,8 @@ std::string CQmFile::FormatUserSetup() const
             AppendLinef(out, "Pulse distance (Lag1)", "%.2lf m", BeamToVertical(c.m_pulseDistance));
             AppendLinef(out, "Pulse distance (Lag2)", "%.2lf m", BeamToVertical(c.TicksToDistance(c.m_lag2)));
             AppendLinef(out, "Profile range", "%.2lf m", c.m_profileRange);
-            AppendLinef(out, "Horizontal velocity range", "%.2lf m/s", c.m_horizontalVelocityRange);
-            AppendLinef(out, "Vertical velocity range", "%.2lf m/s", c.m_verticalVelocityRange);
+            AppendVelocityRangeLine(out, "Horizontal velocity range", c.m_horizontalVelocityRange);
+            AppendVelocityRangeLine(out, "Vertical velocity range", c.m_verticalVelocityRange);
             AppendLinef(out, "Number of cells", "%d", c.m_cells);
             AppendLinef(out, "Average interval", "%d sec", c.m_averageInterval);
             AppendLinef(out, "Blanking distance", "%.3lf m", BeamToVerticalMm(c.m_blanking * 0.01));
