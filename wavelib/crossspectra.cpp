@@ -186,7 +186,11 @@ void BuildArrayModelMatrix(int i)
 
     // Transfer functions of each channel's measuring depth.
     for (int ch = 0; ch < nc; ++ch) {
-        const double d = h - std::fabs(static_cast<double>(s.channelZ[ch]));
+        // The measuring point lies within the water column: no deeper than
+        // the bottom (its height above it at least -h).
+        double d = h - std::fabs(static_cast<double>(s.channelZ[ch]));
+        if (d < -h)
+            d = -h;
         double horizontal = kh > 0.0 ? omega * CoshOverSinh(k * d, kh) : 0.0;
         if (!(horizontal >= kTransferFloor))
             horizontal = kTransferFloor;
@@ -196,9 +200,12 @@ void BuildArrayModelMatrix(int i)
     }
     const double v0 = omega > 0.0 ? s.verticalTransfer[0] / omega : 0.0;
     s.surfaceTransferSquared[i] = static_cast<float>(v0 * v0);
+    // A pressure sensor cannot lie below the bottom: its transfer is at most 1.
     double pressure = CoshOverCosh(k * (h - std::fabs(static_cast<double>(s.meanPressure))), kh);
     if (!(pressure >= kTransferFloor))
         pressure = kTransferFloor;
+    if (pressure > 1.0)
+        pressure = 1.0;
     s.pressureTransfer[i] = static_cast<float>(pressure);
 
     // Response of every channel to a unit wave from every direction; only the

@@ -25,6 +25,18 @@ inline constexpr int kFlagListSize = 1024;   // flagged indices per scan
 inline constexpr int kMinBurstLength = 64;   // shortest burst that is processed
 
 inline constexpr float kMissing = -9.0f;
+// Physical ranges of the caller's values. No instrument measures a velocity
+// (m/s), pressure (dbar) or surface distance (m) beyond kMaxSampleMagnitude;
+// the bound also keeps the squares and sums of a whole burst finite in single
+// precision. Water (and so mean pressure) is never deeper than kMaxWaterDepth.
+inline constexpr double kMaxSampleMagnitude = 1.0e6;
+inline constexpr double kMaxWaterDepth = 12000.0;   // m, dbar
+inline constexpr double kMaxTilt = 180.0;           // pitch and roll, degrees
+// The lowest frequency of a grid and the finest grid step (Hz): a period of
+// more than 1000 s is no sea wave, and a finer step than the shortest burst
+// resolves gives no band.
+inline constexpr double kMinFrequency = 0.001;
+inline constexpr double kMinFrequencyStep = 0.001;
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kGravity = 9.81;
 
