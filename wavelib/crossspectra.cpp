@@ -175,6 +175,22 @@ void ComputeWaveNumbers()
     }
 }
 
+void PrepareDirectionTables()
+{
+    WaveProcessingState& s = gState;
+    const int nd = s.directionCount < kMaxDirections ? s.directionCount : kMaxDirections;
+    if (nd < 1 || s.directionTableCount == nd)
+        return;
+    for (int dIdx = 0; dIdx < nd; ++dIdx) {
+        const double theta = 2.0 * kPi * dIdx / nd;
+        s.directionCos[dIdx] = std::cos(theta);
+        s.directionSin[dIdx] = std::sin(theta);
+        s.direction2Cos[dIdx] = std::cos(2.0 * theta);
+        s.direction2Sin[dIdx] = std::sin(2.0 * theta);
+    }
+    s.directionTableCount = nd;
+}
+
 void BuildArrayModelMatrix(int i)
 {
     WaveProcessingState& s = gState;
@@ -212,26 +228,31 @@ void BuildArrayModelMatrix(int i)
     // array estimators read it.
     if (s.effectiveMethod != WaveMethodMLM && s.effectiveMethod != WaveMethodMLMST)
         return;
+    // The angles' cosines and sines come from the tables; each channel's phase
+    // depends on the wave number, so its cosine and sine are taken here, and
+    // only for the channels that use them.
+    PrepareDirectionTables();
     const int nd = s.directionCount;
     for (int dIdx = 0; dIdx < nd; ++dIdx) {
-        const double theta = 2.0 * kPi * dIdx / nd;
-        const double ct = std::cos(theta), st = std::sin(theta);
+        const double ct = s.directionCos[dIdx], st = s.directionSin[dIdx];
         for (int ch = 0; ch < nc; ++ch) {
-            const double phi = k * (s.channelX[ch] * ct + s.channelY[ch] * st);
-            const double cp = std::cos(phi), sp = std::sin(phi);
             double re = 0.0, im = 0.0;
             switch (s.channelKind[ch]) {
             case kKindBeam: {
+                const double phi = k * (s.channelX[ch] * ct + s.channelY[ch] * st);
+                const double cp = std::cos(phi), sp = std::sin(phi);
                 const double a = s.horizontalTransfer[ch] * (s.channelDirX[ch] * ct + s.channelDirY[ch] * st);
                 const double c = -static_cast<double>(s.verticalTransfer[ch]) * s.channelDirZ[ch];
                 re = a * cp - c * sp;
                 im = a * sp + c * cp;
                 break;
             }
-            case kKindTrack:
-                re = cp;
-                im = sp;
+            case kKindTrack: {
+                const double phi = k * (s.channelX[ch] * ct + s.channelY[ch] * st);
+                re = std::cos(phi);
+                im = std::sin(phi);
                 break;
+            }
             case kKindPressure:
                 re = s.pressureTransfer[i];
                 im = 0.0;

@@ -202,6 +202,14 @@ struct WaveProcessingState {
     float crossSpectra[kMaxChannels][kMaxChannels];
     double arrayModelRe[kMaxChannels][kMaxDirections];
     double arrayModelIm[kMaxChannels][kMaxDirections];
+    // cos and sin of every direction angle theta = 2 pi d / n and of 2 theta,
+    // for the direction count `directionTableCount` (0: not made yet). They
+    // are the same for every frequency, pass and burst of that count.
+    int32_t directionTableCount;
+    double directionCos[kMaxDirections];
+    double directionSin[kMaxDirections];
+    double direction2Cos[kMaxDirections];
+    double direction2Sin[kMaxDirections];
 
     // directional estimation
     double crossSpectraD[kMaxChannels][kMaxChannels];
@@ -274,6 +282,8 @@ void ComputePressureAutoSpectrum();
 void ComputeTrackAutoSpectrum();
 void ComputeCrossSpectra(int i);
 void ComputeWaveNumbers();
+// Makes the direction angle tables for the current direction count, once.
+void PrepareDirectionTables();
 void BuildArrayModelMatrix(int i);
 
 // ---- directional estimation (directional.cpp)
