@@ -24,7 +24,8 @@ public:
                    std::int32_t beams);
     // Takes effect at the next SetAttitude.
     void SetDownLooking(bool downLooking) noexcept { downLooking_ = downLooking; }
-    // Builds the applied matrix for this attitude (degrees).
+    // Builds the applied matrix for this attitude (degrees); the matrix of
+    // the same attitude and mounting as the last call is kept.
     bool SetAttitude(double heading, double pitch, double roll);
     // output = M x input, `beams` elements each.
     bool Transform(std::span<const double> input, std::span<double> output);
@@ -58,6 +59,12 @@ private:
     bool downLooking_ = false;
     bool fourBeam_ = false; // set once a 4 x 4 beam matrix was loaded
     std::string errorText_;
+    // The attitude m_ was built for, while attitudeValid_.
+    bool attitudeValid_ = false;
+    bool attitudeDownLooking_ = false;
+    double heading_ = 0.0;
+    double pitch_ = 0.0;
+    double roll_ = 0.0;
     Matrix t_;     // beam to XYZ
     Matrix tDown_; // t_ with every row but the first negated
 };
