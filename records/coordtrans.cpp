@@ -230,17 +230,8 @@ bool CCoordTrans::Transform(std::span<const double> input, std::span<double> out
     // Each sum starts at 0.0 and adds the products in column order, so a
     // zero velocity stays +0.
     const double* const m = m_.Data();
-    if (rows == 3 && cols == 3) {
-        // The common case, spelled out: the same sums in the same order.
-        const double x0 = input[0], x1 = input[1], x2 = input[2];
-        const double r0 = 0.0 + m[0] * x0 + m[1] * x1 + m[2] * x2;
-        const double r1 = 0.0 + m[3] * x0 + m[4] * x1 + m[5] * x2;
-        const double r2 = 0.0 + m[6] * x0 + m[7] * x1 + m[8] * x2;
-        output[0] = r0;
-        output[1] = r1;
-        output[2] = r2;
+    if (Transform3(input.data(), output.data()))
         return true;
-    }
     double result[8] = {};
     for (std::size_t r = 0; r < rows && r < std::size(result); ++r) {
         const double* const row = m + r * cols;

@@ -106,7 +106,8 @@ int CProfileData::Transform(double heading, double pitch, double roll, bool down
         std::copy(std::begin(cells[ui].velocity), std::end(cells[ui].velocity),
                   arrays[static_cast<std::size_t>(setup.coordinateSystem)]);
         auto run = [&](int which, double* in, double* out) {
-            tr[which].Transform(std::span<const double>(in, 4), std::span<double>(out, 4));
+            if (!tr[which].Transform3(in, out))
+                tr[which].Transform(std::span<const double>(in, 4), std::span<double>(out, 4));
         };
         switch (setup.coordinateSystem) {
         case kCoordBeam:
