@@ -1,6 +1,5 @@
 #include "rawexport/headertext.h"
 
-#include <cmath>
 #include <cstdarg>
 
 #include "platform/fastformat.h"
@@ -29,14 +28,6 @@ void AppendLinef(std::string& out, std::string_view label, const char* format, .
     fw::AppendPrintfV(out, format, args);
     va_end(args);
     out.push_back('\n');
-}
-
-void AppendVelocityRangeLine(std::string& out, std::string_view label, double range)
-{
-    if (range > 0 && std::isfinite(range))
-        AppendLinef(out, label, "%.2lf m/s", range);
-    else
-        AppendLine(out, label, "N/A");
 }
 
 void AppendContinuation(std::string& out, std::string_view value)

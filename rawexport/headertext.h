@@ -21,9 +21,6 @@ void AppendLine(std::string& out, std::string_view label, std::string_view value
 // Label, then the printf-formatted value (C locale) and "\n".
 void AppendLinef(std::string& out, std::string_view label, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-// A velocity range of the deployment model: "%.2lf m/s", or "N/A" for the
-// range 0 that a zero lag gives.
-void AppendVelocityRangeLine(std::string& out, std::string_view label, double range);
 // 38 spaces, the value and "\n".
 void AppendContinuation(std::string& out, std::string_view value);
 // 69 "-" and "\n".
