@@ -753,8 +753,3 @@ void CPEGraph::Serialize(fw::Archive& ar)
         for (auto& a : axes_)
             a->ApplyStatusLines();
 }
-
-void RegisterChartClasses()
-{
-    RegisterGraphClass("CPEGraph", [] { return std::make_unique<CPEGraph>(); });
-}

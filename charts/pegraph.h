@@ -211,5 +211,6 @@ using GraphFactory = std::function<std::unique_ptr<CPEGraph>()>;
 void RegisterGraphClass(const std::string& className, GraphFactory factory);
 // Null for a name no class registered.
 std::unique_ptr<CPEGraph> CreateGraph(std::string_view className);
-// Registers the classes of this folder (CPEGraph).
+// Registers the classes of this folder (CPEGraph, CPEView); defined with
+// the view base.
 void RegisterChartClasses();

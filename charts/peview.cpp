@@ -25,6 +25,14 @@ std::unique_ptr<CPEView> CreateView(std::string_view className, fw::Document* do
     return ViewRegistry::Create(className, document, parent);
 }
 
+void RegisterChartClasses()
+{
+    RegisterGraphClass("CPEGraph", [] { return std::make_unique<CPEGraph>(); });
+    RegisterViewClass("CPEView", [](fw::Document* document, QWidget* parent) {
+        return std::make_unique<CPEView>(document, parent);
+    });
+}
+
 CPEView::CPEView(fw::Document* document, QWidget* parent) : fw::View(document, parent)
 {
     OnCommand(fw::cmd::kExportGraphData, [this] { OnExportGraphData(); });

@@ -102,6 +102,8 @@ TEST(ChartView, TwoGraphsInAGridAndTheirPicture)
     EXPECT_EQ(top->GetId(), 3000);
     EXPECT_EQ(bottom->GetId(), 3001);
     EXPECT_EQ(view.AddGraph("NoSuchGraph"), nullptr);
+    EXPECT_NE(CreateView("CPEView", nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateView("CPEview", nullptr, nullptr), nullptr);
     EXPECT_EQ(view.GetGraphCount(), 2);
     bottom->SetRow(1);
     view.SetGrid(2, 1);
