@@ -9,6 +9,7 @@
 #include "charts/fakechart.h"
 #include "charts/peexportdlg.h"
 #include "charts/peview.h"
+#include "platform/archive.h"
 #include "platform/prompt.h"
 
 #include <QButtonGroup>
@@ -175,6 +176,107 @@ TEST(ChartView, NotificationsReachTheirHandlers)
     pe::FakeChart foreign(3999);
     view.OnChartCommand(3966, &foreign);
     EXPECT_TRUE(view.ran.empty());
+}
+
+// A view that reloads on "Refresh Window" (update hint 1).
+class HintView : public CPEView {
+public:
+    std::vector<std::intptr_t> hints;
+    void OnUpdate(fw::DocumentObserver* sender, std::intptr_t hint) override
+    {
+        hints.push_back(hint);
+        CPEView::OnUpdate(sender, hint);
+    }
+};
+
+TEST(ChartView, CustomMenuItemsAndTheHotSpot)
+{
+    FakeCharts charts;
+    RegisterChartClasses();
+    HintView view;
+    CPEGraph* g = view.AddGraph("CPEGraph");
+    g->AddAxis(5, -1)->AddSubset(5);
+    g->ApplyAxes();
+    pe::FakeChart& c = *charts.made[0];
+    // Before the first right press no item runs.
+    c.setMenuChosen(0);
+    c.sendNotification(3980);
+    EXPECT_TRUE(view.hints.empty());
+    c.sendNotification(3956);
+    struct Item {
+        int item;
+        pe::Entry entry; // the chart entry the item ends in
+    };
+    for (const Item& k : {Item{5, pe::Entry::Customize}, Item{6, pe::Entry::ExportDialog}, Item{7, pe::Entry::Print}}) {
+        c.clearCalls();
+        c.setMenuChosen(k.item);
+        c.sendNotification(3980);
+        EXPECT_EQ(c.callsOf(k.entry).size(), 1u) << k.item;
+    }
+    c.setMenuChosen(0);
+    c.sendNotification(3980);
+    EXPECT_EQ(view.hints, std::vector<std::intptr_t>{1});
+    for (int separator : {1, 4}) {
+        c.clearCalls();
+        c.recordGets(false);
+        c.setMenuChosen(separator);
+        c.sendNotification(3980);
+        EXPECT_TRUE(c.calls().empty());
+        c.recordGets(true);
+    }
+
+    // A hit on data point 7 in a cursor mode makes it the current point.
+    struct Hit {
+        std::vector<std::int32_t> hot;
+        int mode;
+        int current;
+    };
+    for (const Hit& h : {Hit{{5, 0, 7}, 4, 7}, Hit{{3, 1, 6}, 4, 6}, Hit{{5, 0, 7}, 1, 0}, Hit{{9, 0, 7}, 4, 0}}) {
+        c.setInt(2619, 0);
+        c.setInt(2617, h.mode);
+        c.setComputed(2610, h.hot);
+        c.sendNotification(3954);
+        EXPECT_EQ(c.getInt(2619), h.current);
+        EXPECT_EQ(c.getInt(2617), h.mode);
+    }
+}
+
+TEST(ChartView, LoadingAGraphThatCannotBeMadeOrReadKeepsNone)
+{
+    RegisterChartClasses();
+    // The bytes of a stored graph.
+    std::vector<std::uint8_t> bytes;
+    {
+        FakeCharts charts;
+        CPEView view;
+        CPEGraph* g = view.AddGraph("CPEGraph");
+        g->AddAxis(5, -1)->AddSubset(5);
+        g->ApplyAxes();
+        fw::Archive ar;
+        g->Serialize(ar);
+        bytes = ar.GetBuffer();
+    }
+    {
+        CPEGraph::SetChartFactory([](const QRect&, QWidget*, int) { return std::unique_ptr<pe::ChartApi>(); });
+        CPEView view;
+        fw::Archive in(bytes);
+        EXPECT_THROW(view.LoadGraph(in, "CPEGraph"), fw::ArchiveException);
+        EXPECT_EQ(view.GetGraphCount(), 0);
+        CPEGraph::SetChartFactory(nullptr);
+    }
+    {
+        FakeCharts charts;
+        CPEView view;
+        fw::Archive cut(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 50));
+        EXPECT_THROW(view.LoadGraph(cut, "CPEGraph"), fw::ArchiveException);
+        EXPECT_EQ(view.GetGraphCount(), 0);
+        fw::Archive whole(bytes);
+        CPEGraph* g = view.LoadGraph(whole, "CPEGraph");
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->GetAxisCount(), 1);
+        EXPECT_EQ(view.GetGraphCount(), 1);
+        EXPECT_EQ(view.FindGraph(g->GetChart()), g);
+    }
 }
 
 TEST(ChartView, ZoomOutIsEnabledOnlyWhileZoomed)

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,69 @@ TEST(GraphScales, ClampingZoomAndViewRange)
         EXPECT_TRUE(z.graph->GetViewRange(xf, xt, yf, yt));
         EXPECT_EQ(yf, axes == 1 ? 3.0 : 0.0);
     }
+}
+
+TEST(GraphCursor, AxisUnderTheCursorAndPixelToGraph)
+{
+    FakeGraph g;
+    for (int q = 0; q < 3; ++q)
+        g.graph->AddAxis(q, -1)->AddSubset(q);
+    g.graph->ApplyAxes();
+    g.fake->setComputed(3051, {0, 0, 400, 100}, 0);
+    g.fake->setComputed(3051, {0, 100, 400, 200}, 1);
+    g.fake->setComputed(3051, {0, 200, 400, 300}, 2);
+    struct Case {
+        int y, axis;
+    };
+    for (const Case& c : {Case{50, 0}, Case{150, 1}, Case{250, 2}, Case{350, 2}}) {
+        CPEGraph::SetCursorSource([&] { return QPoint(10, c.y); });
+        EXPECT_EQ(g.graph->AxisIndexUnderCursor(), c.axis) << c.y;
+        EXPECT_EQ(g.fake->workingAxis(), c.axis);
+    }
+    CPEGraph::SetCursorSource(nullptr);
+
+    g.fake->setComputed(3049, {10, 10, 100, 100});
+    for (auto [px, py, inside] : std::vector<std::tuple<int, int, bool>>{{10, 10, true}, {100, 50, true}, {9, 50, false}, {50, 101, false}}) {
+        g.fake->setComputed(2637, {px, py});
+        double x = -1, y = -1;
+        EXPECT_EQ(g.graph->PixelToGraph(x, y), inside) << px << "," << py;
+        if (inside) {
+            EXPECT_EQ(x, px);
+            EXPECT_EQ(y, py);
+        }
+    }
+}
+
+TEST(GraphData, ClearDataSubtitleAndRemoveAxis)
+{
+    for (int xIsDouble : {0, 1}) {
+        FakeGraph g;
+        g.fake->setInt(3016, xIsDouble);
+        g.fake->clearCalls();
+        g.fake->recordGets(false);
+        g.graph->ClearData();
+        EXPECT_EQ(Strings(g.fake->calls()),
+                  (std::vector<std::string>{"ClearArray 2140 = []", xIsDouble ? "ClearArray 3013 = []" : "ClearArray 2135 = []",
+                                            "Reinit 0 = ", "RebuildImage 0 = ", "Invalidate 0 = "}));
+    }
+    FakeGraph g;
+    g.graph->SetTimeSubtitle("2026-03-01 14:07:09.000");
+    EXPECT_EQ(g.fake->getInt(2490), 1);
+    EXPECT_EQ(g.fake->getText(2110), "2026-03-01 14:07:09.000");
+
+    g.graph->AddAxis(0, -1)->AddSubset(0);
+    g.graph->AddAxis(1, -1)->AddSubset(1);
+    g.graph->ApplyAxes();
+    g.fake->setInt(3283, 1);
+    g.fake->clearCalls();
+    g.graph->RemoveAxis(0);
+    EXPECT_EQ(g.fake->callsOf(Entry::UndoZoom).size(), 1u);
+    EXPECT_EQ(g.fake->getInts(3001), std::vector<std::int32_t>{1});
+    EXPECT_EQ(g.graph->GetAxisCount(), 1);
+    EXPECT_EQ(g.graph->GetAxisAt(0)->GetQuantity(), 1);
+    EXPECT_EQ(g.graph->GetAxisAt(0)->GetAxisIndex(), 0);
+    g.graph->RemoveAxis(0); // the last axis stays
+    EXPECT_EQ(g.graph->GetAxisCount(), 1);
 }
 
 TEST(GraphCursor, IndexFromX)
