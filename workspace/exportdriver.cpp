@@ -118,6 +118,8 @@ bool COmbrelGUIDoc::Export(const fw::OleDateTime& from, const fw::OleDateTime& t
     // A header never shows the times of an earlier walk.
     m_firstInWindowTime.Clear();
     m_lastInWindowTime.Clear();
+    // The record objects take the set-up of the raw file's configuration.
+    PrepareProcessing();
 
     if (raw
         && !ExportRawData(from, to, folder, includeVelocityTime, profileInterpolation, rawPings != 0 ? 1 : 0,

@@ -155,6 +155,35 @@ public:
     // The file whose name the processed export files take.
     std::string GetProcessedExportDataPath() const;
 
+    // --- the processed current export's parts
+
+    // Opens the files the bits ask for, in the table's order (the per-beam
+    // files for the beams of the set-up); the CSV file gets its title line.
+    // False, with a message naming the file and its cause, at the first
+    // file that cannot be created; the caller closes those opened before.
+    bool OpenProcessedExportFiles(const std::string& base, std::uint32_t bits);
+    // Closes every open export file, ignoring errors.
+    void CloseProcessedExportFiles();
+    // Closes every open export file; a failed write raises fw::FileException.
+    void FlushProcessedExportFiles();
+    // The lines of the current profile and sensor record, in the order
+    // velocity, amplitude, correlation, sensor, profile, CSV, NMEA.
+    void WriteExportLines(std::uint32_t bits, std::int32_t burstCounter, std::int32_t ensembleCounter);
+    // "$PKZVI,kind,serial,beams,cells,blanking,cell size,coordinates*hh".
+    std::string FormatInfoSentence();
+    // The next profile of the window decoded with its current-quality record
+    // of the same time into the first profile and sensor record.
+    bool ReadNextProfile(CQmDataBuffer& scanner, const CSystemTime& start, const CSystemTime& end);
+    // The middle record between the previous (second) and the current
+    // (first) profile and sensor record, into the first.
+    void InterpolateProfile();
+    // The next wave burst of the window: its result group decoded into the
+    // wave record. The record that ends a group is left for the next search.
+    enum class WaveBurstRead { None, NoSpectrum, Burst };
+    WaveBurstRead ReadNextWaveBurst(CQmDataBuffer& scanner, const CSystemTime& start, const CSystemTime& end);
+    // The full directional spectra of the decoded burst; always true.
+    bool PrepareDirectionalSpectra();
+
     // The ".whr" text, in its order: the header text, the wave processing
     // configuration (with 0x100000), the current-data quality settings and
     // the "Data file format" section.
@@ -260,6 +289,8 @@ public:
 
     // 17: the previous exported record time (profile interpolation).
     CSystemTime m_previousExportTime;
+    // The structure id of the profile ReadNextProfile delivered last.
+    std::uint8_t m_lastProfileId = 0;
 
     // 18: export state.
     std::uint32_t m_rawExportBits = 0;
