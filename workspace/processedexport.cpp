@@ -261,8 +261,10 @@ bool COmbrelGUIDoc::ReadNextProfile(CQmDataBuffer& scanner, const CSystemTime& s
             continue;
         m_lastProfileId = record[1];
         const fw::SYSTEMTIME st = time.GetSystemTime();
-        m_profileData[0].Decode(&st, record, false);
-        m_sensorData[0].Decode(&st, record);
+        // A record the profile cannot take (cut short, another cell count)
+        // is passed over rather than exported with the previous values.
+        if (!m_profileData[0].Decode(&st, record, false) || !m_sensorData[0].Decode(&st, record))
+            continue;
 
         if (FindNext(scanner, kQualityRecordId) == nullptr)
             continue; // the next search finds nothing either
@@ -272,7 +274,8 @@ bool COmbrelGUIDoc::ReadNextProfile(CQmDataBuffer& scanner, const CSystemTime& s
         // profile is dropped and the search goes on after it.
         if (qualityTime.IsNull() || qualityTime != time)
             continue;
-        m_profileData[0].Decode(&st, quality, false);
+        if (!m_profileData[0].Decode(&st, quality, false))
+            continue;
         return true;
     }
 }
