@@ -324,6 +324,12 @@ public:
     std::int16_t m_displayedLoad = 0;       // percent
     double m_profileRange = 0;              // m
 
+    // The high-resolution profiler's measurement load, as shown to the user.
+    std::int16_t GetHrMeasurementLoad() const noexcept { return m_displayedLoad; }
+    // The z-cell's power level: the instrument keeps it as the power level
+    // of the second ping.
+    std::int32_t GetZCellPowerLevel() const noexcept { return m_powerLevelPing2; }
+
 private:
     // Derived distances from the five counts.
     void DistancesFromCounts();

@@ -12,37 +12,25 @@
 #include "platform/numeric.h"
 #include "rawexport/headertext.h"
 #include "rawexport/qmfile.h"
+#include "rawexport/setuptext.h"
 
 using headertext::AppendContinuation;
 using headertext::AppendLine;
 using headertext::AppendLinef;
 using headertext::EnabledText;
 using headertext::OnOffText;
+using setuptext::AnalogText;
+using setuptext::CmToM;
+using setuptext::PowerLevelText;
+using setuptext::TenthMm;
+using setuptext::VelocimeterAnalogText;
+using setuptext::Vertical5Cm;
+using setuptext::VerticalCm;
+using setuptext::VerticalMm;
 
 namespace {
 
 constexpr const char* kNotAvailable = "N/A";
-
-// Distance rules of the user setup (deployment-model values in cm or m).
-double TenthMm(double cm) { return fw::RoundHalfAway(cm * 100.0) * 0.1; }
-double CmToM(double cm) { return fw::RoundHalfAway(cm) * 0.01; }
-double Vertical5Cm(double cmAlongBeam) { return fw::RoundHalfAway(BeamToVertical(cmAlongBeam * 0.01) * 20.0) * 0.05; }
-int VerticalCm(double mAlongBeam) { return fw::SaturateTo<int>(BeamToVertical(mAlongBeam) * 100.0); }
-int VerticalMm(double mAlongBeam) { return fw::SaturateTo<int>(BeamToVerticalMm(mAlongBeam) * 1000.0); }
-
-const char* PowerLevelText(int level)
-{
-    switch (level) {
-    case 3:
-        return "LOW";
-    case 2:
-        return "LOW+";
-    case 1:
-        return "HIGH-";
-    default:
-        return "HIGH";
-    }
-}
 
 // Kind 6 prints its power level together with the power flag (user word 22
 // bit 0).
@@ -59,51 +47,10 @@ const char* Kind6PowerLevelText(int level, bool flag)
     return "HIGH";
 }
 
-// Velocimeter analog input modes.
-const char* VelocimeterAnalogText(int mode)
-{
-    return mode == 2 ? "FAST" : mode == 1 ? "SLOW" : "NONE";
-}
-
-// Analog input modes of the other kinds.
-const char* AnalogText(int mode)
-{
-    return mode == 1 ? "STANDARD" : mode == 2 ? "WAVE" : "NONE";
-}
-
 const char* ImuDataTypeText(int type)
 {
     static constexpr const char* kTexts[] = {"AHRSCC", "AHRSD2", "AHRSD3", "AHRSC3"};
     return type >= 0 && type < 4 ? kTexts[type] : "UNKNOWN";
-}
-
-struct StartCommandText {
-    int code;
-    const char* text;
-};
-
-constexpr StartCommandText kStartCommands[] = {
-    {0, "Sensors only"},
-    {1, "Serial output only"},
-    {2, "Serial output with recorder"},
-    {3, "Recorder deployment"},
-    {4, "Append"},
-    {5, "Test"},
-    {6, "Probe check"},
-    {7, "Range check"},
-    {8, "Stage check"},
-    {9, "SDI-12"},
-    {10, "Single wave burst"},
-    {20, "None"},
-};
-
-std::string StartCommand(int code)
-{
-    for (const auto& entry : kStartCommands) {
-        if (entry.code == code)
-            return entry.text;
-    }
-    return fw::FastFormat("%d", code);
 }
 
 std::string SoftwareVersionText(int v)
@@ -343,7 +290,7 @@ std::string CQmFile::FormatUserSetup() const
             AppendLinef(out, "Number of cells", "%d", c.m_cells);
             AppendLinef(out, "Average interval", "%d sec", c.m_averageInterval);
             AppendLinef(out, "Blanking distance", "%.3lf m", BeamToVerticalMm(c.m_blanking * 0.01));
-            AppendLinef(out, "Measurement load", "%d %%", c.m_displayedLoad);
+            AppendLinef(out, "Measurement load", "%d %%", c.GetHrMeasurementLoad());
             burstLines(c.m_burstMode != 0);
         } else if (c.m_newestFamily != 0) {
             AppendLinef(out, "Measurement/Burst interval", "%d sec", c.m_measurementInterval);
@@ -364,7 +311,7 @@ std::string CQmFile::FormatUserSetup() const
             if (c.m_zCellEnabled != 0) {
                 AppendLinef(out, "Z-cell - Cell size", "%d cm", fw::SaturateTo<int>(c.m_zCellSize * 100.0));
                 AppendLinef(out, "Z-cell - Blanking distance", "%.2lf m", CmToM(c.m_zCellBlanking));
-                AppendLine(out, "Z-cell - Powerlevel", PowerLevelText(c.m_powerLevelPing2));
+                AppendLine(out, "Z-cell - Powerlevel", PowerLevelText(c.GetZCellPowerLevel()));
             }
         }
         AppendLinef(out, "Compass update rate", "%d sec", c.m_compassUpdateRate);
@@ -607,7 +554,7 @@ std::string CQmFile::FormatUserSetup() const
         const auto w = conf.GetUser468Words();
         AppendLinef(out, "System39", "%d %d %d %d", w[0], w[1], w[2], w[3]);
     }
-    AppendLine(out, "Start command", StartCommand(conf.GetStartCommand()));
+    AppendLine(out, "Start command", setuptext::StartCommandText(conf.GetStartCommand()));
     const int user466 = conf.GetUser466();
     if ((user466 & 0x2) != 0)
         AppendLine(out, "CRC download", OnOffText((user466 & 0x1) != 0));

@@ -109,7 +109,7 @@ std::string Snapshot(const ConversionRun& run, const Conversion& c)
 
 std::filesystem::path GoldenPath(const std::string& extension)
 {
-    return std::filesystem::path(__FILE__).parent_path() / "golden" / ("conversion" + extension + ".txt");
+    return std::filesystem::path(KALVO_RAWEXPORT_GOLDEN_DIR) / ("conversion" + extension + ".txt");
 }
 
 std::string ReadText(const std::filesystem::path& path)

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::filesystem::path GoldenDir() { return std::filesystem::path(__FILE__).parent_path() / "golden"; }
+std::filesystem::path GoldenDir() { return std::filesystem::path(KALVO_RAWEXPORT_GOLDEN_DIR); }
 
 std::string ReadText(const std::filesystem::path& path)
 {
