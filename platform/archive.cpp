@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::size_t kFileChunk = 64 * 1024;
 
-const char* ArchiveCauseText(ArchiveException::Cause cause)
+const char* ArchiveCauseText(ArchiveException::Cause cause) noexcept
 {
     switch (cause) {
     case ArchiveException::none:
@@ -66,7 +66,73 @@ std::string Utf16ToUtf8(const std::vector<std::uint16_t>& units)
     return out;
 }
 
+// Bytes 0x80 to 0x9F of Windows-1252; the five unassigned ones stay the
+// control characters of the same number.
+constexpr std::uint16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
 } // namespace
+
+bool IsValidUtf8(std::string_view text) noexcept
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        std::uint32_t cp = 0;
+        std::uint32_t min = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+            min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+            min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+            min = 0x10000;
+        } else {
+            return false;
+        }
+        if (n - i < len)
+            return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3Fu);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+std::string DecodeStoredText(std::string_view bytes)
+{
+    if (IsValidUtf8(bytes))
+        return std::string(bytes);
+    std::vector<std::uint16_t> units;
+    units.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        units.push_back(b >= 0x80 && b <= 0x9F ? kWindows1252High[b - 0x80] : b);
+    }
+    return Utf16ToUtf8(units);
+}
+
+const char* ArchiveException::CauseText(Cause cause) noexcept { return ArchiveCauseText(cause); }
 
 ArchiveException::ArchiveException(Cause cause, std::string fileName)
     : cause_(cause), fileName_(std::move(fileName)), what_(ArchiveCauseText(cause))
@@ -278,21 +344,60 @@ std::string Archive::ReadString()
                     n = ReadUInt32();
             }
         } else if (n == 0xFFFF) {
+            // A 32-bit length of 0xFFFFFFFF would announce a 64-bit one:
+            // no file holds that much after it, so it fails as too long.
             n = ReadUInt32();
         }
     }
-    const std::uint64_t bytes = wide ? n * 2 : n;
-    if (bytes > GetRemaining())
+    if (n > (wide ? GetRemaining() / 2 : GetRemaining()))
         throw ArchiveException(ArchiveException::badFormat, FileName());
-    if (!wide) {
-        std::string text(static_cast<std::size_t>(n), '\0');
-        ReadBytes(MutableBytes(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
-        return text;
+    if (wide) {
+        std::vector<std::uint16_t> units(static_cast<std::size_t>(n));
+        for (auto& u : units)
+            u = ReadUInt16();
+        return Utf16ToUtf8(units);
     }
-    std::vector<std::uint16_t> units(static_cast<std::size_t>(n));
-    for (auto& u : units)
-        u = ReadUInt16();
-    return Utf16ToUtf8(units);
+    std::string text(static_cast<std::size_t>(n), '\0');
+    ReadBytes(MutableBytes(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+    return DecodeStoredText(text);
+}
+
+void Archive::Skip(std::uint64_t count)
+{
+    CheckLoading();
+    if (count > GetRemaining())
+        throw ArchiveException(ArchiveException::endOfFile, FileName());
+    while (count > 0) {
+        const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count, kFileChunk));
+        Need(step);
+        pos_ += step;
+        count -= step;
+    }
+}
+
+void Archive::WriteBlock(Bytes bytes)
+{
+    CheckStoring();
+    if (bytes.size() > 0xFFFFFFFFu)
+        throw ArchiveException(ArchiveException::genericException, FileName());
+    WriteUInt32(static_cast<std::uint32_t>(bytes.size()));
+    WriteBytes(bytes);
+}
+
+std::uint32_t Archive::ReadBlockLength()
+{
+    CheckLoading();
+    const std::uint32_t n = ReadUInt32();
+    if (n > GetRemaining())
+        throw ArchiveException(ArchiveException::badFormat, FileName());
+    return n;
+}
+
+std::vector<std::uint8_t> Archive::ReadBlock()
+{
+    std::vector<std::uint8_t> block(ReadBlockLength());
+    ReadBytes(MutableBytes(block.data(), block.size()));
+    return block;
 }
 
 std::uint64_t Archive::ReadCount(std::size_t minElementBytes)

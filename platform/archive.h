@@ -1,6 +1,6 @@
 // The binary archive of the workspace file and the processed data set:
 // little-endian integers and doubles, bool as one byte, strings with the
-// variable length prefix, element counts in the 16/32-bit form. No object
+// variable length prefix (written as UTF-8), element counts in the 16/32-bit form. No object
 // tags and no schema words: each record archives its fields directly.
 //
 // Loading is hostile-input safe: a read past the end raises
@@ -22,6 +22,13 @@ namespace fw {
 
 class File;
 
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates
+// or code points beyond U+10FFFF).
+bool IsValidUtf8(std::string_view text) noexcept;
+// Stored 8-bit text as UTF-8: kept when it is valid UTF-8, else read as
+// Windows-1252.
+std::string DecodeStoredText(std::string_view bytes);
+
 class ArchiveException : public std::exception {
 public:
     enum Cause {
@@ -37,6 +44,8 @@ public:
     Cause GetCause() const noexcept { return cause_; }
     const std::string& GetFileName() const noexcept { return fileName_; }
     const char* what() const noexcept override { return what_.c_str(); }
+    // The cause's text, e.g. "The file has an invalid format."
+    static const char* CauseText(Cause cause) noexcept;
 
 private:
     Cause cause_;
@@ -81,6 +90,8 @@ public:
     void WriteString(std::string_view text);
     // An element count: 16 bits below 0xFFFF, else 0xFFFF and 32 bits.
     void WriteCount(std::uint64_t count);
+    // The uint32 length, then the bytes.
+    void WriteBlock(Bytes bytes);
 
     // --- loading
     std::uint8_t ReadByte();
@@ -94,9 +105,19 @@ public:
     float ReadFloat();
     double ReadDouble();
     void ReadBytes(MutableBytes out);
-    // Accepts the 16-bit character marker (0xFF 0xFFFE before the length)
-    // and converts such text to UTF-8.
+    // Text as UTF-8: 8-bit text is taken as UTF-8 where it is valid UTF-8,
+    // else as Windows-1252 (files written on Windows hold their paths in
+    // that code page); the 16-bit character marker (0xFF 0xFFFE before the
+    // length) announces UTF-16 text. A length beyond the bytes left raises
+    // badFormat before any allocation.
     std::string ReadString();
+    // A block of bytes behind its uint32 length; the length is checked
+    // against the bytes left (badFormat) before anything is allocated.
+    std::vector<std::uint8_t> ReadBlock();
+    // Only the checked length of such a block (its bytes follow).
+    std::uint32_t ReadBlockLength();
+    // Passes over `count` bytes; endOfFile when fewer are left.
+    void Skip(std::uint64_t count);
     // Raises badFormat when `count` elements of at least `minElementBytes`
     // bytes each cannot fit into what is left.
     std::uint64_t ReadCount(std::size_t minElementBytes = 1);

@@ -1,7 +1,12 @@
 #include "platform/document.h"
 
+#include "platform/archive.h"
+#include "platform/file.h"
+#include "platform/prompt.h"
+
 #include <algorithm>
 #include <map>
+#include <new>
 #include <mutex>
 
 namespace fw {
@@ -57,6 +62,85 @@ bool Document::OnNewDocument()
 }
 
 void Document::Serialize(Archive&) {}
+
+namespace {
+
+void ReportFileFailure(const std::string& path, const std::string& cause)
+{
+    Notify(path + "\r" + cause, PromptKind::Error);
+}
+
+} // namespace
+
+bool Document::OnOpenDocument(const std::string& path)
+{
+    File file;
+    FileException openError(FileException::none, path);
+    if (!file.Open(path, File::modeRead, &openError)) {
+        ReportFileFailure(path, openError.GetErrorText());
+        return false;
+    }
+    DeleteContents();
+    // Modified while loading, so that a failed load is never taken as the
+    // saved state of the file.
+    modified_ = true;
+    try {
+        Archive ar(file, Archive::load);
+        Serialize(ar);
+    } catch (const UserException&) {
+        DeleteContents();
+        modified_ = false;
+        return false;
+    } catch (const ArchiveException& e) {
+        DeleteContents();
+        modified_ = false;
+        ReportFileFailure(path, ArchiveException::CauseText(e.GetCause()));
+        return false;
+    } catch (const FileException& e) {
+        DeleteContents();
+        modified_ = false;
+        ReportFileFailure(path, e.GetErrorText());
+        return false;
+    } catch (const std::bad_alloc&) {
+        DeleteContents();
+        modified_ = false;
+        ReportFileFailure(path, "Not enough memory.");
+        return false;
+    }
+    SetPathName(path);
+    modified_ = false;
+    return true;
+}
+
+std::vector<std::uint8_t> Document::StoreToBytes()
+{
+    Archive ar;
+    Serialize(ar);
+    return ar.GetBuffer();
+}
+
+bool Document::OnSaveDocument(const std::string& path)
+{
+    try {
+        const std::vector<std::uint8_t> bytes = StoreToBytes();
+        SaveFileAtomically(path, bytes.data(), bytes.size());
+    } catch (const FileException& e) {
+        ReportFileFailure(path, e.GetErrorText());
+        modified_ = true;
+        return false;
+    } catch (const ArchiveException& e) {
+        ReportFileFailure(path, ArchiveException::CauseText(e.GetCause()));
+        modified_ = true;
+        return false;
+    } catch (const std::bad_alloc&) {
+        ReportFileFailure(path, "Not enough memory.");
+        modified_ = true;
+        return false;
+    }
+    SetPathName(path);
+    modified_ = false;
+    return true;
+}
 
 void Document::SetSaveHook(SaveHook hook) { GetSaveHookSlot() = std::move(hook); }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,13 @@
 namespace fw {
 
 class Archive;
+
+// Ends a load whose reader has already told the user why (a wrong marker,
+// for example): the open fails without a further message.
+class UserException : public std::exception {
+public:
+    const char* what() const noexcept override { return "the load was abandoned after its message"; }
+};
 
 // A view as its document sees it. The window side (framework/) derives its
 // view base from this; tests use plain observers.
@@ -57,6 +65,22 @@ public:
     virtual void DeleteContents() {}
     // Stores the document into, or loads it from, the archive.
     virtual void Serialize(Archive& ar);
+
+    // Opens `path` and loads the document from it: the contents are deleted
+    // first; on success the path is set and the modified flag cleared. A
+    // file that cannot be opened and a damaged file are reported (the file's
+    // name and the cause) through the user prompt, the half-read contents
+    // are deleted, and the result is false; a reader that reported its own
+    // failure (UserException) adds no message.
+    virtual bool OnOpenDocument(const std::string& path);
+    // Stores the document into `path`, replacing the file only once the
+    // whole new content is written (the old file stays as it was on any
+    // failure). On success the path is set and the modified flag cleared;
+    // a failure is reported with the file's name and its cause, and the
+    // document stays modified.
+    virtual bool OnSaveDocument(const std::string& path);
+    // The document as the bytes of its file (Serialize into memory).
+    std::vector<std::uint8_t> StoreToBytes();
 
     // How the window side saves a document ("Save", or "Save As" when
     // `saveAs`): set by the framework's document manager; returns false when

@@ -423,3 +423,61 @@ void TextFile::Abort() noexcept
 }
 
 } // namespace fw
+
+namespace fw {
+
+void SaveFileAtomically(const std::string& path, const void* data, std::size_t size)
+{
+    if (path.empty())
+        throw FileException(FileException::badPath, path);
+    // The new file beside the old one, so the final rename stays on one
+    // file system and replaces the old file in one step.
+    std::string tmpl = path + ".XXXXXX";
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        FileException::ThrowErrno(errno, path);
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(tmpl.c_str());
+        FileException::ThrowErrno(err, path);
+    };
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            fail(errno);
+    } else {
+        // A new file gets what the process's mask allows of rw-rw-rw-.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        if (::fchmod(fd, 0666 & ~mask) != 0)
+            fail(errno);
+    }
+    const char* p = static_cast<const char*>(data);
+    std::size_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (n == 0)
+            fail(ENOSPC);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(tmpl.c_str());
+        FileException::ThrowErrno(err, path);
+    }
+    if (::rename(tmpl.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmpl.c_str());
+        FileException::ThrowErrno(err, path);
+    }
+}
+
+} // namespace fw

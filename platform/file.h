@@ -166,4 +166,11 @@ private:
     mutable std::size_t readPos_ = 0;
 };
 
+// Replaces the file at `path` with `size` bytes as one step: the bytes go
+// to a new file in the same folder, are flushed to the device, and only
+// then take the old file's name (keeping its permissions). On any failure
+// the new file is removed, the old one stays as it was, and FileException
+// names `path` and the cause.
+void SaveFileAtomically(const std::string& path, const void* data, std::size_t size);
+
 } // namespace fw

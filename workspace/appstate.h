@@ -6,7 +6,9 @@
 
 #include "format/systemtime.h"
 #include "platform/progresspane.h"
+#include "workspace/workspacetemplatepart.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,5 +60,11 @@ struct AppState {
     CSystemTime windowEnd;
 
     bool dataSetLoading = true;
+    // True while the workspace document reads a workspace file: from the
+    // moment its paths are read until its load ends, whichever way.
     bool workspaceLoading = false;
+
+    // The template parts of the workspace file, in its order (WorkspacePart);
+    // a null part stands for a template with no documents.
+    std::array<WorkspaceTemplatePart*, kWorkspacePartCount> workspaceParts{};
 };

@@ -1,5 +1,6 @@
 #include "platform/archive.h"
 #include "platform/file.h"
+#include "platform/stateblock.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +31,7 @@ const PrefixCase kPrefixCases[] = {
     {0, {0x00}},
     {254, {0xFE}},
     {255, {0xFF, 0xFF, 0x00}},
+    {300, {0xFF, 0x2C, 0x01}},
     {65533, {0xFF, 0xFD, 0xFF}},
     {65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}},
     {70000, {0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00}},
@@ -234,6 +236,119 @@ TEST(Archive, OverAFile)
         }
     }
     std::filesystem::remove(path);
+}
+
+TEST(Archive, StoredTextDecodesAsUtf8ElseWindows1252)
+{
+    struct Case {
+        const char* what;
+        ByteVec stored; // the characters after a one-byte length
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain", {'a', 'b', 'c'}, "abc"},
+        {"UTF-8 kept", {0xC3, 0xA9}, "\xC3\xA9"},
+        {"code page e acute", {0xE9}, "\xC3\xA9"},
+        {"code page path", {'C', ':', '\\', 'M', 0xFC, 'l', 'l', 'e', 'r'}, "C:\\M\xC3\xBCller"},
+        {"euro sign", {0x80}, "\xE2\x82\xAC"},
+        {"unassigned 0x81", {0x81}, "\xC2\x81"},
+        {"overlong form", {0xC0, 0xAF}, "\xC3\x80\xC2\xAF"},
+        {"surrogate", {0xED, 0xA0, 0x80}, "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"cut sequence", {'x', 0xE2, 0x82}, "x\xC3\xA2\xE2\x80\x9A"},
+        {"four bytes", {0xF0, 0x9F, 0x8C, 0x8A}, "\xF0\x9F\x8C\x8A"},
+    };
+    for (const Case& c : cases) {
+        ByteVec bytes{static_cast<std::uint8_t>(c.stored.size())};
+        bytes.insert(bytes.end(), c.stored.begin(), c.stored.end());
+        fw::Archive in(bytes);
+        const std::string text = in.ReadString();
+        EXPECT_EQ(text, c.text) << c.what;
+        EXPECT_EQ(fw::IsValidUtf8(text), true) << c.what;
+        // Written back as UTF-8.
+        const ByteVec out = Stored([&](fw::Archive& ar) { ar << text; });
+        EXPECT_EQ(ByteVec(out.begin() + 1, out.end()), ByteVec(c.text.begin(), c.text.end())) << c.what;
+    }
+
+    // The 16-bit marked form.
+    fw::Archive wide(ByteVec{0xFF, 0xFE, 0xFF, 0x03, 0x61, 0x00, 0x62, 0x00, 0x63, 0x00});
+    EXPECT_EQ(wide.ReadString(), "abc");
+    EXPECT_EQ(wide.GetRemaining(), 0u);
+}
+
+TEST(Archive, BlocksAreBoundedByTheBytesLeft)
+{
+    const ByteVec payload = {1, 2, 3, 4, 5};
+    const ByteVec bytes = Stored([&](fw::Archive& ar) {
+        ar.WriteBlock(fw::Bytes(payload.data(), payload.size()));
+        ar << std::int32_t{7};
+    });
+    EXPECT_EQ(bytes.size(), 4u + 5u + 4u);
+    EXPECT_EQ(bytes[0], 5);
+    fw::Archive in(bytes);
+    EXPECT_EQ(in.ReadBlock(), payload);
+    EXPECT_EQ(in.ReadInt32(), 7);
+
+    struct Case {
+        const char* what;
+        ByteVec bytes;
+        fw::ArchiveException::Cause cause;
+    };
+    const Case cases[] = {
+        {"length 0xFFFFFFF0", {0xF0, 0xFF, 0xFF, 0xFF, 1, 2, 3}, fw::ArchiveException::badFormat},
+        {"one byte too long", {0x04, 0x00, 0x00, 0x00, 1, 2, 3}, fw::ArchiveException::badFormat},
+        {"cut length", {0x04, 0x00}, fw::ArchiveException::endOfFile},
+    };
+    for (const Case& c : cases) {
+        fw::Archive bad(c.bytes);
+        try {
+            bad.ReadBlock();
+            ADD_FAILURE() << c.what;
+        } catch (const fw::ArchiveException& e) {
+            EXPECT_EQ(e.GetCause(), c.cause) << c.what;
+        }
+    }
+
+    fw::Archive skip(ByteVec{1, 2, 3});
+    skip.Skip(2);
+    EXPECT_EQ(skip.ReadByte(), 3);
+    EXPECT_THROW(skip.Skip(1), fw::ArchiveException);
+}
+
+TEST(StateBlock, OursReadBackForeignSkipped)
+{
+    const ByteVec payload = {9, 8, 7};
+    const ByteVec ours = Stored([&](fw::Archive& ar) {
+        fw::WriteStateBlock(ar, 3, fw::Bytes(payload.data(), payload.size()));
+        ar << std::int32_t{42};
+    });
+    const ByteVec expectedStart = {11, 0, 0, 0, 'K', 'L', 'V', 'C', 3, 0, 0, 0, 9, 8, 7};
+    EXPECT_EQ(ByteVec(ours.begin(), ours.begin() + 15), expectedStart);
+    fw::Archive in(ours);
+    const auto block = fw::ReadStateBlock(in);
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ(block->version, 3);
+    EXPECT_EQ(block->payload, payload);
+    EXPECT_EQ(in.ReadInt32(), 42);
+
+    // Blocks of another charting engine: passed over by their length.
+    const ByteVec foreign[] = {
+        {12, 0, 0, 0, 'G', 'L', 'O', 'B', 1, 2, 3, 4, 5, 6, 7, 8, 42, 0, 0, 0},
+        {2, 0, 0, 0, 'K', 'L', 42, 0, 0, 0},
+        {0, 0, 0, 0, 42, 0, 0, 0},
+    };
+    for (const ByteVec& bytes : foreign) {
+        fw::Archive f(bytes);
+        EXPECT_FALSE(fw::ReadStateBlock(f).has_value());
+        EXPECT_EQ(f.ReadInt32(), 42);
+    }
+
+    fw::Archive tooLong(ByteVec{0xF0, 0xFF, 0xFF, 0xFF, 'K', 'L', 'V', 'C', 1, 0, 0, 0});
+    try {
+        fw::ReadStateBlock(tooLong);
+        ADD_FAILURE();
+    } catch (const fw::ArchiveException& e) {
+        EXPECT_EQ(e.GetCause(), fw::ArchiveException::badFormat);
+    }
 }
 
 } // namespace

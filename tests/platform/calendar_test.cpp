@@ -25,6 +25,7 @@ struct OleCase {
 // DATE to fields, and back where the DATE is a whole second.
 const OleCase kOleCases[] = {
     {0.0, 1899, 12, 30, 0, 0, 0, 6},
+    {0.25, 1899, 12, 30, 6, 0, 0, 6}, // the epoch's own day counts forward like every later one
     {-1.25, 1899, 12, 29, 6, 0, 0, 5},
     {-1.0, 1899, 12, 29, 0, 0, 0, 5},
     {1.5, 1899, 12, 31, 12, 0, 0, 0},

@@ -199,4 +199,36 @@ TEST_F(FileTest, BinaryReadStopsAtTheEnd)
     EXPECT_THROW(r.Write("x", 1), fw::FileException);
 }
 
+TEST_F(FileTest, AtomicSaveReplacesWholeOrNotAtAll)
+{
+    const std::string path = Path("w.qwf");
+    const std::string first = "first content";
+    fw::SaveFileAtomically(path, first.data(), first.size());
+    const auto bytes = ReadAll(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), first);
+
+    // The old file's permissions stay with the new content.
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const std::string second = "second";
+    fw::SaveFileAtomically(path, second.data(), second.size());
+    const auto again = ReadAll(path);
+    EXPECT_EQ(std::string(again.begin(), again.end()), second);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A folder that does not exist: the cause and the name, and no file.
+    const std::string missing = Path("none/w.qwf");
+    try {
+        fw::SaveFileAtomically(missing, second.data(), second.size());
+        ADD_FAILURE();
+    } catch (const fw::FileException& e) {
+        EXPECT_EQ(e.GetCause(), fw::FileException::fileNotFound);
+        EXPECT_EQ(e.GetFileName(), missing);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"w.qwf"});
+}
+
 } // namespace

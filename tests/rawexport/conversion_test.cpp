@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "conversionfixture.h"
 #include "format/qmrecord.h"
 #include "rawexport/exportselection.h"
+#include "testdata/configwriter.h"
 #include "testdata/currentrecords.h"
 
 namespace {
@@ -629,24 +631,107 @@ TEST(Conversion, AnInertialRecordCutByTheEndOfTheFileTakesItsVelocityLineAlong)
 
 TEST(Conversion, ADamagedWaveSampleIsKeptAndTheBytesAfterItAreOneGap)
 {
-    const std::vector<RecordSpec> records = {
-        {0x21, 0}, {0x31, 30}, {0x30, 30}, {0x30, 30}, {0x30, 30}, {0x21, 60},
+    // Every kind of wave sample: the middle one of a burst of three is
+    // damaged.
+    struct Case {
+        const char* extension;
+        std::uint8_t profile;
+        std::uint8_t sample;
+        std::size_t lines; // of the wave-data file (a cell block is 21 lines)
     };
-    const auto writer = MakeFile(FixedSpec(".prf"), records);
-    testdata::Damage damage;
-    damage.badChecksum = {3};
-    ConversionRun clean(".prf");
-    writer.Write(clean.DataPath());
-    ConversionRun run(".prf");
-    writer.Write(run.DataPath(), damage);
+    for (const Case& k : {Case{".prf", 0x21, 0x30, 3}, Case{".wpr", 0x20, 0x36, 3}, Case{".wpr", 0x20, 0x39, 3 * 21}}) {
+        SCOPED_TRACE(testing::Message() << k.extension << " 0x" << std::hex << int{k.sample});
+        const std::vector<RecordSpec> records = {
+            {k.profile, 0}, {0x31, 30}, {k.sample, 30}, {k.sample, 30}, {k.sample, 30}, {k.profile, 60},
+        };
+        const auto writer = MakeFile(FixedSpec(k.extension), records);
+        testdata::Damage damage;
+        damage.badChecksum = {3};
+        ConversionRun clean(k.extension);
+        writer.Write(clean.DataPath());
+        ConversionRun run(k.extension);
+        writer.Write(run.DataPath(), damage);
 
-    const Conversion c = run.Convert(kExportHeader | kExportWave);
-    EXPECT_TRUE(c.result) << c.message;
-    EXPECT_EQ(c.checksumErrors, 1);
-    EXPECT_EQ(c.gaps, 1);
-    ASSERT_TRUE(clean.Convert(kExportHeader | kExportWave).result);
-    EXPECT_EQ(run.Lines("run.wad"), clean.Lines("run.wad"));
-    EXPECT_EQ(run.Lines("run.wad").size(), 3u);
+        const Conversion c = run.Convert(kExportHeader | kExportWave);
+        EXPECT_TRUE(c.result) << c.message;
+        EXPECT_EQ(c.checksumErrors, 1);
+        EXPECT_EQ(c.gaps, 1);
+        const Conversion whole = clean.Convert(kExportHeader | kExportWave);
+        ASSERT_TRUE(whole.result) << whole.message;
+        EXPECT_EQ(whole.checksumErrors, 0);
+        EXPECT_EQ(whole.gaps, 0);
+        EXPECT_EQ(run.Lines("run.wad"), clean.Lines("run.wad"));
+        EXPECT_EQ(run.Lines("run.wad").size(), k.lines);
+    }
+}
+
+namespace probecheck {
+
+// A velocimeter file of firmware `firmware` with one probe check between
+// two samples; `probeIndex` receives the probe check's record index.
+testdata::FileWriter ProbeFile(const std::string& firmware, std::size_t& probeIndex)
+{
+    testdata::DataFileSpec spec = FixedSpec(".pnx");
+    const auto previous = spec.configure;
+    spec.configure = [previous, firmware](CQmConf& conf) {
+        previous(conf);
+        std::vector<std::uint8_t> hardware(conf.GetHardwareBytes().begin(), conf.GetHardwareBytes().end());
+        std::copy(firmware.begin(), firmware.end(), hardware.begin() + 42);
+        testdata::SetStructureChecksum(hardware);
+        if (!conf.SetHardwareConfig(hardware))
+            throw std::logic_error("hardware configuration refused");
+    };
+    testdata::FileWriter writer;
+    writer.AddBytes(testdata::ConfigurationBytes(spec));
+    writer.Add(rx4test::PatternRecord(spec, 0x12, rx4test::kStart, 0));
+    writer.Add(rx4test::PatternRecord(spec, 0x10, rx4test::kStart, 1));
+    std::vector<std::vector<std::uint8_t>> blocks(3, std::vector<std::uint8_t>(30));
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        for (std::size_t i = 0; i < blocks[b].size(); ++i)
+            blocks[b][i] = static_cast<std::uint8_t>(i + 10 * b);
+    const auto probe = testdata::ProbeCheck(blocks);
+    probeIndex = writer.Add(probe, probe.size() - 2);
+    writer.Add(rx4test::PatternRecord(spec, 0x10, rx4test::kStart, 2));
+    writer.Add(rx4test::PatternRecord(spec, 0x11, rx4test::kStart, 3));
+    return writer;
+}
+
+} // namespace probecheck
+
+TEST(Conversion, ProbeCheckChecksumsAreCheckedFromFirmware106)
+{
+    struct Case {
+        const char* firmware;
+        bool taken;
+        int checksumErrors;
+        int gaps;
+    };
+    for (const Case& k : {Case{"1.05", true, 0, 0}, Case{"1.06", false, 1, 1}, Case{"1.07", false, 1, 1}}) {
+        SCOPED_TRACE(k.firmware);
+        std::size_t probe = 0;
+        const testdata::FileWriter writer = probecheck::ProbeFile(k.firmware, probe);
+        ConversionRun clean(".pnx");
+        writer.Write(clean.DataPath());
+        testdata::Damage damage;
+        damage.badChecksum = {probe};
+        ConversionRun run(".pnx");
+        writer.Write(run.DataPath(), damage);
+
+        const Conversion whole = clean.Convert(kExportHeader | kExportVelocity);
+        ASSERT_TRUE(whole.result) << whole.message;
+        ASSERT_EQ(whole.files.count("run.pck"), 1u);
+        ASSERT_FALSE(clean.Lines("run.pck").empty());
+
+        const Conversion c = run.Convert(kExportHeader | kExportVelocity);
+        EXPECT_TRUE(c.result) << c.message;
+        EXPECT_EQ(c.checksumErrors, k.checksumErrors);
+        EXPECT_EQ(c.gaps, k.gaps);
+        EXPECT_EQ(c.files.count("run.pck"), k.taken ? 1u : 0u);
+        if (k.taken)
+            EXPECT_EQ(run.Lines("run.pck"), clean.Lines("run.pck"));
+        // The samples around it are written either way.
+        EXPECT_EQ(run.Lines("run.dat"), clean.Lines("run.dat"));
+    }
 }
 
 TEST(Conversion, LaboratoryVelocimeterTimesFollowFromTheSampleCount)

@@ -221,9 +221,10 @@ std::vector<std::uint8_t> VelocimeterSample(std::uint8_t counter)
 TEST(RecordNumbering, VelocimeterCounterWraps)
 {
     ExposedQmFile file(1);
-    const int counters[] = {254, 255, 0, 1};
-    const int samples[] = {254, 255, 256, 257};
-    for (int i = 0; i < 4; ++i) {
+    // A repeated counter is no wrap.
+    const int counters[] = {254, 255, 255, 0, 1};
+    const int samples[] = {254, 255, 255, 256, 257};
+    for (int i = 0; i < 5; ++i) {
         file.UpdateRecordNumbering(VelocimeterSample(static_cast<std::uint8_t>(counters[i])));
         EXPECT_EQ(file.GetSampleNumber(), samples[i]);
     }
@@ -298,6 +299,12 @@ TEST(RecordNumbering, WaveSamples)
         file.UpdateRecordNumbering(RecordBuilder(0x30, 24).Build());
         EXPECT_EQ(file.GetSampleNumber(), i);
     }
+    // 65536 is the last sample number; the next one is 1.
+    file.m_sampleNumber = 65535;
+    file.UpdateRecordNumbering(RecordBuilder(0x30, 24).Build());
+    EXPECT_EQ(file.GetSampleNumber(), 65536);
+    file.UpdateRecordNumbering(RecordBuilder(0x30, 24).Build());
+    EXPECT_EQ(file.GetSampleNumber(), 1);
     file.m_sampleNumber = 65536;
     file.UpdateRecordNumbering(RecordBuilder(0x36, 24).Build());
     EXPECT_EQ(file.GetSampleNumber(), 1);

@@ -88,21 +88,27 @@ TEST_F(VelocityLines, AppendingFormAddsToTheBuffer)
     EXPECT_EQ(out.back(), '\n');
 }
 
-TEST_F(VelocityLines, OneBeamSpeedAndDirection)
+TEST_F(VelocityLines, SpeedAndDirectionOfTheFirstTwoVelocities)
 {
     struct Case {
+        int beams;
         std::int16_t v1;
+        std::int16_t v2;
         const char* velocities;
         const char* tail;
     };
     const Case cases[] = {
-        {250, "   0.250    0.000    0.000    77     0     0", "   0.250    90.00\n"},
-        {-250, "  -0.250    0.000    0.000    77     0     0", "   0.250   270.00\n"},
+        {1, 250, 0, "   0.250    0.000    0.000    77     0     0", "   0.250    90.00\n"},
+        {1, -250, 0, "  -0.250    0.000    0.000    77     0     0", "   0.250   270.00\n"},
+        // Due north is 0, never 360.
+        {2, 0, 250, "   0.000    0.250    0.000    77   110     0", "   0.250     0.00\n"},
     };
-    file.m_beams = 1;
     for (const Case& c : cases) {
-        RecordBuilder r = PointRecord(0x01, 1);
-        r.I16(30, c.v1).U8(32, 77);
+        file.m_beams = c.beams;
+        RecordBuilder r = PointRecord(0x01, c.beams);
+        r.I16(30, c.v1).U8(30 + 2 * static_cast<std::size_t>(c.beams), 77);
+        if (c.beams > 1)
+            r.I16(32, c.v2);
         const std::string line = file.FormatVelocityLine(kTime, r.Build());
         EXPECT_NE(line.find(c.velocities), std::string::npos) << line;
         EXPECT_EQ(line.substr(line.size() - 18), c.tail) << line;

@@ -247,6 +247,10 @@ TEST(CurrentData, VelocimeterCounterWidening)
     v.counter = 5;
     ASSERT_TRUE(Decode(*r, testdata::VelocimeterSample(v)));
     EXPECT_EQ(r->ensembleNumber, 5);
+    // A repeated counter has not run round: only a smaller one wraps.
+    ASSERT_TRUE(Decode(*r, testdata::VelocimeterSample(v)));
+    EXPECT_EQ(r->ensembleNumber, 5);
+    EXPECT_EQ(r->counterWraps, 0);
 }
 
 TEST(CurrentData, VelocimeterSampleValues)

@@ -94,6 +94,10 @@ TEST_F(CurrentLines, ProfileRowsWithSpeedAndDirection)
     r->cells[0].velocity[0] = -0.1;
     EXPECT_EQ(r->FormatProfileRow(-1, 0).substr(0, 69),
               "  1   0.90  -0.100   0.100   0.006  50.0  51.0  52.0   0.141  315.00\n");
+    // Due north is 0, never 360.
+    r->cells[0].velocity[0] = 0.0;
+    EXPECT_EQ(r->FormatProfileRow(-1, 0).substr(0, 69),
+              "  1   0.90   0.000   0.100   0.006  50.0  51.0  52.0   0.100    0.00\n");
 }
 
 TEST_F(CurrentLines, ProfileRowsOfAHighResolutionRecord)

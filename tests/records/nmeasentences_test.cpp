@@ -219,6 +219,15 @@ TEST_F(ProfileSentenceTest, BeamCoordinatesHaveNoSpeedOrDirection)
     EXPECT_EQ(Body(lines[2]), "$PKZVC,030521,140709,1,0.10,-0.20,0.00,0.00,0.0,C,0,0,0,,,");
 }
 
+TEST_F(ProfileSentenceTest, DueNorthIsDirectionZero)
+{
+    RecordBuilder r = RecordBuilder::Sized(0x21, 3, 1);
+    r.Time(testdata::MakeTime(2021, 3, 5, 14, 7, 9)).I16(30, 0).I16(32, 200);
+    const auto lines = Lines(FormatNmeaSentences(B(r.Build()), conf, config, file));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Body(lines[2]), "$PKZVC,030521,140709,1,0.00,0.20,0.00,0.20,0.0,C,0,0,0,,,");
+}
+
 TEST_F(ProfileSentenceTest, AmplitudeRecordsShowNoVelocities)
 {
     RecordBuilder r = RecordBuilder::Sized(0x29, 3, 1);

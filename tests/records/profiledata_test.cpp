@@ -80,6 +80,21 @@ TEST(ProfileData, XyzRecordAtHeadingZero)
     EXPECT_DOUBLE_EQ(p->profile[2].distance, 1.9);
 }
 
+TEST(ProfileData, DirectionsOfAnEnuRecordRunFromZeroBelow360)
+{
+    auto p = Profile(4, kCoordEnu, IdentityTransforms(0.5, 1.0));
+    p->EnableAllCells();
+    // Due north, due south, due west and a little west of north.
+    Feed(*p, {{0, 0.5, 0}, {0, -0.5, 0}, {-0.5, 0, 0}, {-0.001, 1, 0}});
+    ASSERT_EQ(p->Transform(0, 0, 0, false), 1);
+    EXPECT_EQ(p->profile[0].direction, 0.0);
+    EXPECT_DOUBLE_EQ(p->profile[0].speed, 0.5);
+    EXPECT_DOUBLE_EQ(p->profile[1].direction, 180.0);
+    EXPECT_DOUBLE_EQ(p->profile[2].direction, 270.0);
+    EXPECT_GT(p->profile[3].direction, 359.9);
+    EXPECT_LT(p->profile[3].direction, 360.0);
+}
+
 TEST(ProfileData, BeamRecordThroughXyzToEnuAndBack)
 {
     // A slanted three-beam head.

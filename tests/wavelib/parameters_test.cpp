@@ -128,6 +128,7 @@ TEST_F(Parameters, RangeCheckRejectsWithTheDirections)
         float hm0, tp;
     } cases[] = {{"Hm0 21 m", 21.0f, 10.0f},
                  {"Tp not a number", 1.0f, std::numeric_limits<float>::quiet_NaN()},
+                 {"Hm0 not a number", std::numeric_limits<float>::quiet_NaN(), 10.0f},
                  {"Tp 50 s", 1.0f, 50.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -187,6 +188,16 @@ TEST_F(Parameters, MomentsAndMeanDirection)
     ComputeWaveParameters();
     EXPECT_NEAR(gState.Mdir, 90.0, 1e-4);
     EXPECT_NEAR(gState.UI, 1.0, 1e-5);
+}
+
+TEST_F(Parameters, MomentsStartAtTheFirstBin)
+{
+    // All the energy in the lowest bin: a sum that skipped it would give
+    // no wave at all.
+    gState.energyFromPressure[0] = 3.0f;
+    ComputeWaveParameters();
+    EXPECT_NEAR(gState.Hm0, 4.0 * std::sqrt(3.0 * 0.01), 1e-5);
+    EXPECT_NEAR(gState.Tm02, 1.0 / 0.02, 1e-3);
 }
 
 TEST_F(Parameters, PeakByParabolaAndAtTheEdges)

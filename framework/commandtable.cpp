@@ -1,0 +1,275 @@
+#include "framework/commandtable.h"
+
+#include <algorithm>
+#include <array>
+
+namespace fw {
+
+namespace {
+
+constexpr QStyle::StandardPixmap kNoIcon = QStyle::SP_CustomBase;
+
+// Menu texts are the program's own; prompts say what the command does.
+constexpr CommandInfo kCommands[] = {
+    // File
+    {cmd::kNewWorkspace, "&New Workspace\tCtrl+N", "Create a new workspace", QStyle::SP_FileIcon, false},
+    {cmd::kOpenWorkspace, "&Open Workspace...\tCtrl+O", "Open an existing workspace", QStyle::SP_DialogOpenButton, false},
+    {cmd::kFileSave, "&Save\tCtrl+S", "Save the active document", kNoIcon, false},
+    {cmd::kFileSaveAs, "Save &As...", "Save the active document with a new name", kNoIcon, false},
+    {cmd::kSaveWorkspace, "&Save Workspace\tCtrl+S", "Save the workspace", QStyle::SP_DialogSaveButton, false},
+    {cmd::kSaveWorkspaceAs, "Save Workspace &As...", "Save the workspace with a new name", kNoIcon, false},
+    {cmd::kOpenDataFile, "Open &Data File...", "Open an instrument data file", QStyle::SP_DirOpenIcon, false},
+    {cmd::kLoadMeasurementPlan, "Load Measurement P&lan...", "Open the data file again with a new time window", kNoIcon, false},
+    {cmd::kDataValidation, "Data &Validation...", "Set the warning levels of the data validation", kNoIcon, false},
+    {cmd::kExportGraphData, "&Export Graph Data...", "Export the data of the active graph", kNoIcon, false},
+    {cmd::kExportRawData, "Export Ra&w Data...", "Export the raw data as ASCII files", kNoIcon, false},
+    {cmd::kExportProcessedData, "Expor&t Processed Data...", "Export the processed data as ASCII files", kNoIcon, false},
+    {cmd::kPrint, "&Print...\tCtrl+P", "Print the active document", kNoIcon, false},
+    {cmd::kPrintPreview, "Print Pre&view", "Display full pages", kNoIcon, false},
+    {cmd::kPrintSetup, "P&rint Setup...", "Change the printer and printing options", kNoIcon, false},
+    {cmd::kRecentFile1, "Recent File", "Open this workspace", kNoIcon, false},
+    {cmd::kRecentFile1 + 1, "Recent File", "Open this workspace", kNoIcon, false},
+    {cmd::kRecentFile1 + 2, "Recent File", "Open this workspace", kNoIcon, false},
+    {cmd::kRecentFileLast, "Recent File", "Open this workspace", kNoIcon, false},
+    {cmd::kExit, "E&xit", "Quit the application; prompts to save the workspace", kNoIcon, false},
+    // Edit: keys only
+    {cmd::kEditCopy, "&Copy\tCtrl+C", "Copy the selection to the clipboard", kNoIcon, false},
+    {cmd::kEditCut, "Cu&t\tCtrl+X", "Cut the selection to the clipboard", kNoIcon, false},
+    {cmd::kEditPaste, "&Paste\tCtrl+V", "Insert the clipboard contents", kNoIcon, false},
+    {cmd::kEditUndo, "&Undo\tCtrl+Z", "Undo the last action", kNoIcon, false},
+    {cmd::kNextPane, "Next Pane", "Switch to the next window pane", kNoIcon, false},
+    {cmd::kPrevPane, "Previous Pane", "Switch back to the previous window pane", kNoIcon, false},
+    // View
+    {cmd::kPaneProperties, "&Properties", "Show the properties pane", kNoIcon, false},
+    {cmd::kPaneHelp, "&Help", "Show the help pane", kNoIcon, false},
+    {cmd::kToolbar, "Toolbar", "Show or hide the toolbar", kNoIcon, true},
+    {cmd::kStatusBar, "Status Bar", "Show or hide the status bar", kNoIcon, true},
+    {cmd::kCustomizeMenu, "Customize...", "Customize the toolbars", kNoIcon, false},
+    {cmd::kCustomize, "Customize...", "Show or hide toolbar buttons", kNoIcon, false},
+    {cmd::kTheme1, "Theme 1", "Switch to theme 1", kNoIcon, false},
+    {cmd::kTheme2, "Theme 2", "Switch to theme 2", kNoIcon, false},
+    {cmd::kTheme3, "Theme 3", "Switch to theme 3", kNoIcon, false},
+    {cmd::kViewSettings, "&View Settings...", "Edit the view settings of the active document", QStyle::SP_FileDialogDetailedView, false},
+    {cmd::kHistoryMode, "History mode", "Switch to History mode", kNoIcon, true},
+    {cmd::kProcessingMode, "Processing mode", "Switch to Processing mode", kNoIcon, true},
+    {cmd::kImportMode, "Import mode", "Switch to Import mode", kNoIcon, true},
+    // Processing
+    {cmd::kProcessingSettings, "&Settings...", "Edit the processing settings", QStyle::SP_FileDialogContentsView, false},
+    {cmd::kProcessingStart, "S&tart", "Process the data set", QStyle::SP_CommandLink, false},
+    // Data
+    {cmd::kStop, "Stop", "Stop the playback", QStyle::SP_MediaStop, true},
+    {cmd::kFirst, "&First", "Move to the first point", QStyle::SP_MediaSkipBackward, false},
+    {cmd::kPrevious, "P&revious", "Move back one playback step", QStyle::SP_MediaSeekBackward, false},
+    {cmd::kPlay, "&Play", "Play the data through", QStyle::SP_MediaPlay, true},
+    {cmd::kPause, "P&ause", "Pause the playback", QStyle::SP_MediaPause, true},
+    {cmd::kNext, "&Next", "Move on one playback step", QStyle::SP_MediaSeekForward, false},
+    {cmd::kLast, "&Last", "Move to the last point", QStyle::SP_MediaSkipForward, false},
+    {cmd::kSelectProfile, "&Select Profile", "Select time points with the mouse", kNoIcon, true},
+    {cmd::kSelectTimeseries, "Select &Timeseries", "Select cells with the mouse", kNoIcon, true},
+    {cmd::kClearProfileGraphs, "&Clear Profile Graphs", "Remove the time markers", kNoIcon, false},
+    {cmd::kClearTimeseriesGraphs, "Cl&ear Timeseries Graphs", "Remove the cell markers", kNoIcon, false},
+    {cmd::kShowRawPings, "S&how Raw Pings", "Show the raw pings", kNoIcon, true},
+    {cmd::kZoomOut, "Zoom Out", "Undo the last zoom", kNoIcon, false},
+    {cmd::kShowDataGaps, "Show data gaps", "Show the gaps in the data", kNoIcon, true},
+    // Window
+    {cmd::kNewWindow, "&New Window", "Open another window for the active document", kNoIcon, false},
+    {cmd::kArrangeIcons, "&Arrange Icons", "Arrange the minimised windows", kNoIcon, false},
+    {cmd::kCascade, "&Cascade", "Arrange the windows so they overlap", kNoIcon, false},
+    {cmd::kTileHorizontally, "&Tile Horizontally", "Arrange the windows one above the other", kNoIcon, false},
+    {cmd::kTileVertically, "Tile &Vertically", "Arrange the windows side by side", kNoIcon, false},
+    {cmd::kAutoHideAll, "A&uto Hide All", "Hide every open pane at the frame's edge", kNoIcon, false},
+    {cmd::kShowTabs, "&Show Tabs", "Show or hide the window tabs", QStyle::SP_TitleBarNormalButton, true},
+    {cmd::kRefreshWindow, "&Refresh Window\tF5", "Draw the active window again", QStyle::SP_BrowserReload, false},
+    {cmd::kWindowsList, "Windows List", "Activate this window", kNoIcon, false},
+    {cmd::kMoreWindows, "More Windows...", "List every open window", QStyle::SP_FileDialogListView, false},
+    {cmd::kActivateView, "&Activate View", "Activate this window", kNoIcon, false},
+    {cmd::kCloseDocument, "Close Document", "Close this document", kNoIcon, false},
+    {cmd::kHideTabs, "Hide Tabs", "Hide the window tabs", kNoIcon, false},
+    {cmd::kAlignTop, "Align Top", "Show the window tabs at the top", kNoIcon, true},
+    {cmd::kAlignBottom, "Align Bottom", "Show the window tabs at the bottom", kNoIcon, true},
+    {cmd::kAlignLeft, "Align Left", "Show the window tabs at the left", kNoIcon, true},
+    {cmd::kAlignRight, "Align Right", "Show the window tabs at the right", kNoIcon, true},
+    // Help
+    {cmd::kHelpContents, "&Contents and Index\tF1", "Show the help contents", QStyle::SP_DialogHelpButton, false},
+    {cmd::kHelpSearch, "Display Search", "Search the help", QStyle::SP_FileDialogInfoView, false},
+    {cmd::kHelpFinder, "Help Topics", "List the help topics", kNoIcon, false},
+    {cmd::kContextHelp, "What's This?\tShift+F1", "Click a button, menu or window to see what it does", kNoIcon, false},
+    {cmd::kHelp, "Help\tF1", "Show help for the current task", kNoIcon, false},
+    {cmd::kDefaultHelp, "Help", "Show the help contents", kNoIcon, false},
+    {cmd::kWebSupport, "Online Support", "Open the support web page", kNoIcon, false},
+    {cmd::kWebHomePage, "Quorel &Home Page", "Open the Quorel home page", kNoIcon, false},
+    {cmd::kWebForum, "Quorel &FAQ", "Open the Quorel forum web page", kNoIcon, false},
+    {cmd::kTechnicalSupport, "Technical &Support...", "Mail a support request with the application log", kNoIcon, false},
+    {cmd::kReleaseNotes, "&Release Notes", "Open the release notes", kNoIcon, false},
+    {cmd::kStartupDialog, "Startup &Dialog...", "Show the welcome dialog", kNoIcon, true},
+    {cmd::kAbout, "&About Ombrel...", "Show the program's name, version and copyright", QStyle::SP_MessageBoxInformation, false},
+    {cmd::kTipOfTheDay, "Tip of the Day", "Show a tip", kNoIcon, true},
+};
+
+constexpr Accelerator kAccelerators[] = {
+    {"Ctrl+C", cmd::kEditCopy},
+    {"Ctrl+N", cmd::kNewWorkspace},
+    {"Ctrl+O", cmd::kOpenWorkspace},
+    {"Ctrl+P", cmd::kPrint},
+    // The key table names the framework's save; the program saves the workspace.
+    {"Ctrl+S", cmd::kSaveWorkspace},
+    {"Ctrl+V", cmd::kEditPaste},
+    {"Alt+Backspace", cmd::kEditUndo},
+    {"Shift+Del", cmd::kEditCut},
+    {"F1", cmd::kHelp},
+    {"Shift+F1", cmd::kContextHelp},
+    {"F5", cmd::kRefreshWindow},
+    {"F6", cmd::kNextPane},
+    {"Shift+F6", cmd::kPrevPane},
+    {"Ctrl+Ins", cmd::kEditCopy},
+    {"Shift+Ins", cmd::kEditPaste},
+    {"Ctrl+X", cmd::kEditCut},
+    {"Ctrl+Z", cmd::kEditUndo},
+};
+
+constexpr MenuEntry Cmd(int id, const char* text = nullptr) { return {MenuEntryKind::Command, id, text}; }
+constexpr MenuEntry Sep() { return {MenuEntryKind::Separator, 0, nullptr}; }
+constexpr MenuEntry Pop(const char* text) { return {MenuEntryKind::Popup, 0, text}; }
+constexpr MenuEntry End() { return {MenuEntryKind::End, 0, nullptr}; }
+constexpr MenuEntry Mru() { return {MenuEntryKind::RecentFiles, cmd::kRecentFile1, nullptr}; }
+constexpr MenuEntry WindowList() { return {MenuEntryKind::WindowList, cmd::kWindowsList, nullptr}; }
+
+// Menu 128: while no child window is active.
+constexpr MenuEntry kMainMenu[] = {
+    Pop("&File"),
+      Cmd(cmd::kNewWorkspace), Cmd(cmd::kOpenWorkspace), Cmd(cmd::kSaveWorkspace), Cmd(cmd::kSaveWorkspaceAs), Sep(),
+      Cmd(cmd::kOpenDataFile), Cmd(cmd::kDataValidation), Sep(),
+      Cmd(cmd::kPrintSetup), Sep(),
+      Mru(), Sep(),
+      Cmd(cmd::kExit),
+    End(),
+    Pop("&View"),
+      Cmd(cmd::kPaneProperties), Cmd(cmd::kPaneHelp), Sep(),
+      Pop("Tool&bars"), Cmd(cmd::kToolbar), Cmd(cmd::kCustomizeMenu), End(), Sep(),
+      Pop("The&mes"), Cmd(cmd::kTheme1), Cmd(cmd::kTheme2), Cmd(cmd::kTheme3), End(),
+    End(),
+    Pop("&Help"),
+      Cmd(cmd::kHelpContents), Sep(),
+      Pop("Quorel on the &Web"), Cmd(cmd::kWebSupport), Cmd(cmd::kWebForum, "Quorel &FAQ"), Sep(), Cmd(cmd::kWebHomePage), End(),
+      Cmd(cmd::kTechnicalSupport), Cmd(cmd::kReleaseNotes), Cmd(cmd::kStartupDialog), Sep(),
+      Cmd(cmd::kAbout),
+    End(),
+};
+
+// Menu 129: while a child window is active.
+constexpr MenuEntry kDocumentMenu[] = {
+    Pop("&File"),
+      Cmd(cmd::kNewWorkspace), Cmd(cmd::kOpenWorkspace), Cmd(cmd::kSaveWorkspace), Cmd(cmd::kSaveWorkspaceAs), Sep(),
+      Cmd(cmd::kOpenDataFile), Cmd(cmd::kLoadMeasurementPlan), Cmd(cmd::kDataValidation, "Data Val&idation..."), Sep(),
+      Cmd(cmd::kExportGraphData), Cmd(cmd::kExportRawData), Cmd(cmd::kExportProcessedData), Sep(),
+      Cmd(cmd::kPrint), Cmd(cmd::kPrintPreview), Cmd(cmd::kPrintSetup), Sep(),
+      Mru(), Sep(),
+      Cmd(cmd::kExit),
+    End(),
+    Pop("&View"),
+      Cmd(cmd::kPaneProperties), Cmd(cmd::kPaneHelp), Sep(),
+      Pop("Tool&bars"), Cmd(cmd::kToolbar), Cmd(cmd::kCustomizeMenu), End(), Sep(),
+      Cmd(cmd::kViewSettings),
+      Pop("The&mes"), Cmd(cmd::kTheme1), Cmd(cmd::kTheme2), Cmd(cmd::kTheme3), End(),
+    End(),
+    Pop("Processing"),
+      Cmd(cmd::kProcessingSettings), Sep(), Cmd(cmd::kProcessingStart),
+    End(),
+    Pop("Data"),
+      Cmd(cmd::kFirst), Cmd(cmd::kPrevious), Cmd(cmd::kPlay), Sep(),
+      Cmd(cmd::kPause), Cmd(cmd::kNext), Cmd(cmd::kLast), Sep(),
+      Cmd(cmd::kSelectProfile), Cmd(cmd::kSelectTimeseries), Cmd(cmd::kClearProfileGraphs), Cmd(cmd::kClearTimeseriesGraphs), Sep(),
+      Cmd(cmd::kShowRawPings),
+    End(),
+    Pop("&Window"),
+      Cmd(cmd::kNewWindow), Cmd(cmd::kCascade), Cmd(cmd::kTileHorizontally), Cmd(cmd::kTileVertically), Cmd(cmd::kArrangeIcons), Sep(),
+      Cmd(cmd::kAutoHideAll), Cmd(cmd::kShowTabs), Sep(),
+      Cmd(cmd::kRefreshWindow), Sep(),
+      WindowList(), Cmd(cmd::kMoreWindows),
+    End(),
+    Pop("&Help"),
+      Cmd(cmd::kHelpContents), Sep(),
+      Pop("Quorel on the &Web"), Cmd(cmd::kWebSupport), Cmd(cmd::kWebForum, "Quorel &Forum"), Sep(), Cmd(cmd::kWebHomePage), End(),
+      Cmd(cmd::kTechnicalSupport), Cmd(cmd::kReleaseNotes), Cmd(cmd::kStartupDialog), Sep(),
+      Cmd(cmd::kAbout),
+    End(),
+};
+
+// Menu 187: the context menu of the window tabs.
+constexpr MenuEntry kTabMenu[] = {
+    Pop("Tabs"),
+      Cmd(cmd::kActivateView), Cmd(cmd::kCloseDocument), Cmd(cmd::kAlignLeft), Cmd(cmd::kAlignTop),
+      Cmd(cmd::kAlignRight), Cmd(cmd::kAlignBottom), Cmd(cmd::kHideTabs),
+    End(),
+};
+
+constexpr int kStandardBar[] = {
+    cmd::kNewWorkspace, 0,
+    cmd::kOpenWorkspace, cmd::kSaveWorkspace, 0,
+    cmd::kOpenDataFile, cmd::kLoadMeasurementPlan, 0,
+    cmd::kViewSettings, cmd::kProcessingSettings, cmd::kProcessingStart, 0,
+    cmd::kHelpContents, cmd::kShowTabs, cmd::kMoreWindows, 0,
+    cmd::kPrint, cmd::kHelpSearch, cmd::kAbout, 0,
+    cmd::kZoomOut, cmd::kShowDataGaps,
+};
+
+constexpr int kDataBar[] = {
+    cmd::kFirst, cmd::kPrevious, cmd::kPlay, 0,
+    cmd::kPause, cmd::kNext, cmd::kLast, 0,
+    cmd::kSelectProfile, cmd::kSelectTimeseries, cmd::kClearProfileGraphs, cmd::kClearTimeseriesGraphs, 0,
+    cmd::kShowRawPings,
+};
+
+} // namespace
+
+const CommandInfo* FindCommand(int id)
+{
+    for (const CommandInfo& c : kCommands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+std::span<const CommandInfo> AllCommands() { return kCommands; }
+
+std::string ToolTipText(int id)
+{
+    const CommandInfo* c = FindCommand(id);
+    if (!c)
+        return {};
+    std::string out;
+    for (const char* p = c->text; *p && *p != '\t'; ++p) {
+        if (*p == '&') {
+            if (p[1] == '&')
+                out += *++p; // "&&" is a literal ampersand
+            continue;
+        }
+        out += *p;
+    }
+    if (out.size() >= 3 && out.compare(out.size() - 3, 3, "...") == 0)
+        out.resize(out.size() - 3);
+    return out;
+}
+
+std::span<const Accelerator> AllAccelerators() { return kAccelerators; }
+
+std::span<const MenuEntry> MenuEntries(int menuId)
+{
+    switch (menuId) {
+    case res::kMainMenu: return kMainMenu;
+    case res::kDocumentMenu: return kDocumentMenu;
+    case res::kTabMenu: return kTabMenu;
+    default: return {};
+    }
+}
+
+std::span<const int> ToolBarButtons(int toolbarId)
+{
+    switch (toolbarId) {
+    case res::kStandardBar: return kStandardBar;
+    case res::kDataBar: return kDataBar;
+    default: return {};
+    }
+}
+
+} // namespace fw

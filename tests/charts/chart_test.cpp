@@ -1,0 +1,475 @@
+// The chart widget: what it draws for each chart kind, where, and how it
+// answers the mouse, offscreen at 400 x 300 without antialiasing.
+#include "chartfixture.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace pe::test {
+namespace {
+
+TEST(ChartSeries, StackedAxesAgainstTime)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    const QImage image = Draw(*chart);
+    SaveScreenshot(image, "timeseries_stacked_axes");
+
+    // Two rectangles of equal height, left edges aligned, inside the grid.
+    const auto grid = chart->getInts(3049);
+    ASSERT_EQ(grid.size(), 4u);
+    std::vector<std::vector<std::int32_t>> rects;
+    for (int a = 0; a < 2; ++a) {
+        ASSERT_EQ(chart->setInt(3006, a), 1);
+        rects.push_back(chart->getInts(3051));
+    }
+    EXPECT_EQ(chart->setInt(3006, 2), 0);
+    chart->setInt(3006, 0);
+    EXPECT_EQ(rects[0][0], rects[1][0]);
+    EXPECT_EQ(rects[0][2], rects[1][2]);
+    EXPECT_NEAR(rects[0][3] - rects[0][1], rects[1][3] - rects[1][1], 2);
+    EXPECT_LT(rects[0][3], rects[1][1] + 1);
+    EXPECT_EQ(grid[0], rects[0][0]);
+    EXPECT_EQ(grid[1], rects[0][1]);
+    EXPECT_EQ(grid[3], rects[1][3]);
+
+    // Each subset in its colour at its points.
+    EXPECT_TRUE(Near(image, Pixel(*chart, 0, kDay0 + kHour, 0.4), kRed));
+    EXPECT_TRUE(Near(image, Pixel(*chart, 1, kDay0 + 3 * kHour, 11.2), kGreen));
+    // Direction on the right scale: its points are dots in blue.
+    QCPAxis* right = chart->axisRects()[0]->axis(QCPAxis::atRight);
+    QCPAxis* bottom = chart->axisRects()[0]->axis(QCPAxis::atBottom);
+    const QPoint dir(static_cast<int>(bottom->coordToPixel(kDay0 + 2 * kHour)),
+                     static_cast<int>(right->coordToPixel(180)));
+    EXPECT_TRUE(Near(image, dir, kBlue));
+    EXPECT_TRUE(right->visible());
+    EXPECT_EQ(right->label(), "Direction (deg)");
+    EXPECT_EQ(chart->axisRects()[1]->axis(QCPAxis::atLeft)->label(), "Pressure (dbar)");
+}
+
+TEST(ChartSeries, MissingValuesAndWideGapsDrawNoLine)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> hours;
+        std::vector<float> values;
+        double gapHours; // 3212, 0 for none
+        double fromHour, toHour; // the stretch that must stay empty
+    };
+    const Case cases[] = {
+        {"-99999", {0, 1, 2, 3, 4}, {1, 2, -99999.0f, 2, 1}, 0, 1.1, 2.9},
+        {"NaN", {0, 1, 2, 3, 4}, {1, 2, std::numeric_limits<float>::quiet_NaN(), 2, 1}, 0, 1.1, 2.9},
+        {"gap wider than 3212", {0, 1, 2, 8, 9}, {1, 2, 1.5f, 2, 1}, 2.5, 2.1, 7.9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto chart = MakeChart();
+        chart->setInt(3016, 1);
+        chart->setInt(2115, 1);
+        chart->setInt(2120, static_cast<int>(c.hours.size()));
+        std::vector<double> x;
+        for (double h : c.hours)
+            x.push_back(kDay0 + h * kHour);
+        Set(*chart, 3013, x);
+        Set(*chart, 2140, c.values);
+        Set<std::int32_t>(*chart, 2190, {static_cast<std::int32_t>(kRed)});
+        if (c.gapHours > 0)
+            Set<double>(*chart, 3212, {c.gapHours * kHour});
+        const QImage image = Draw(*chart);
+        const auto rect = chart->getInts(3049);
+        const int from = Pixel(*chart, 0, kDay0 + c.fromHour * kHour, 0).x();
+        const int to = Pixel(*chart, 0, kDay0 + c.toHour * kHour, 0).x();
+        ASSERT_LT(from, to);
+        for (int px = from; px <= to; ++px)
+            EXPECT_EQ(CountInColumn(image, px, rect[1], rect[3], kRed), 0) << "column " << px;
+        // The line is there on both sides.
+        EXPECT_TRUE(Near(image, Pixel(*chart, 0, kDay0, 1), kRed));
+        EXPECT_TRUE(Near(image, Pixel(*chart, 0, x.back(), c.values.back()), kRed));
+        if (std::string(c.what) == "gap wider than 3212")
+            SaveScreenshot(image, "timeseries_gap");
+    }
+}
+
+TEST(ChartSeries, FixedAndAutomaticScales)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    chart->setInt(3050, 3);
+    Set<double>(*chart, 3055, {-1.0});
+    Set<double>(*chart, 3060, {2.0});
+    Draw(*chart);
+    QCPAxis* y0 = chart->axisRects()[0]->axis(QCPAxis::atLeft);
+    EXPECT_DOUBLE_EQ(y0->range().lower, -1.0);
+    EXPECT_DOUBLE_EQ(y0->range().upper, 2.0);
+    // The lower axis fits its data.
+    QCPAxis* y1 = chart->axisRects()[1]->axis(QCPAxis::atLeft);
+    EXPECT_DOUBLE_EQ(y1->range().lower, 10.0);
+    EXPECT_NEAR(y1->range().upper, 11.2, 1e-6);
+}
+
+TEST(ChartSeries, XyCurvesPerSubset)
+{
+    auto chart = MakeChart();
+    chart->setText(2105, "Profile");
+    chart->setInt(2115, 2);
+    chart->setInt(2120, 5);
+    // x = value, y = distance, each subset its own row of both.
+    Set<float>(*chart, 2135, {0.1f, 0.3f, 0.2f, 0.4f, 0.35f, -0.2f, -0.1f, -0.3f, 0.0f, 0.05f});
+    Set<float>(*chart, 2140, {1, 2, 3, 4, 5, 1, 2, 3, 4, 5});
+    Set<std::int32_t>(*chart, 2190, {static_cast<std::int32_t>(kRed), static_cast<std::int32_t>(kBlue)});
+    chart->setText(3000, "Velocity (m/s)");
+    chart->setText(3005, "Distance (m)");
+    chart->setInt(3090, plot::kLineAndPoints);
+    const QImage image = Draw(*chart);
+    SaveScreenshot(image, "xy_curves");
+    // The points are in their data order: (0.3, 2) then (0.2, 3).
+    EXPECT_TRUE(Near(image, Pixel(*chart, 0, 0.3, 2), kRed));
+    EXPECT_TRUE(Near(image, Pixel(*chart, 0, 0.2, 3), kRed));
+    EXPECT_TRUE(Near(image, Pixel(*chart, 0, -0.3, 3), kBlue));
+    // Along the segment from (0.3, 2) to (0.2, 3), not along x order.
+    EXPECT_TRUE(Near(image, Pixel(*chart, 0, 0.25, 2.5), kRed));
+}
+
+TEST(ChartSeries, UnchangedArraysAreNotConvertedAgain)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    Draw(*chart);
+    const int once = chart->conversions();
+    chart->setText(2105, "Another title");
+    Draw(*chart);
+    EXPECT_EQ(chart->conversions(), once);
+    Set<float>(*chart, 2140, std::vector<float>(18, 1.0f));
+    Draw(*chart);
+    EXPECT_EQ(chart->conversions(), once + 1);
+}
+
+TEST(ChartSeries, ArraysShorterThanTheCountsDrawWhatIsThere)
+{
+    auto chart = MakeChart();
+    chart->setInt(3016, 1);
+    chart->setInt(2115, 1'000'000);
+    chart->setInt(2120, 1'000'000);
+    Set<double>(*chart, 3013, {kDay0, kDay0 + kHour, kDay0 + 2 * kHour});
+    Set<float>(*chart, 2140, {1, 2});
+    const QImage image = Draw(*chart);
+    EXPECT_EQ(chart->plot()->plottableCount(), 1);
+    EXPECT_FALSE(image.isNull());
+}
+
+TEST(ChartAnnotations, LinesLabelsAndTexts)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    // Status lines on the lower axis, a time marker at 02:00 and a cell line.
+    Set<double>(*chart, 3213, {10.5, 11.0});
+    chart->setElemText(3214, 0, "|lBad power");
+    chart->setElemText(3214, 1, "|RC3");
+    Set<std::int32_t>(*chart, 3216, {8, 0});
+    Set<std::int32_t>(*chart, 3217, {static_cast<std::int32_t>(0xFFC0C0C0), static_cast<std::int32_t>(0xFF800080)});
+    Set<std::int32_t>(*chart, 3003, {1, 1});
+    const std::int32_t marker = static_cast<std::int32_t>(0xFFFF8000);
+    Set<double>(*chart, 3218, {kDay0 + 2 * kHour, kDay0 + 4 * kHour});
+    chart->setElemText(3219, 0, "|TP3");
+    chart->setElemText(3219, 1, "|b04:00");
+    Set<std::int32_t>(*chart, 3221, {0, 5});
+    Set<std::int32_t>(*chart, 3222, {marker, static_cast<std::int32_t>(0xFF000000)});
+    chart->setInt(2490, 1);
+    chart->setElemText(2630, 0, "|Hm0: 1.20  -  Tp: 8.50  -  DirTp: 270.0|");
+    chart->set2DText(2954, 0, 0, "Cell 3  12:00:00");
+    const QImage image = Draw(*chart);
+    SaveScreenshot(image, "annotations");
+
+    // The x-line in its colour at its pixel column, on both axes.
+    const int column = Pixel(*chart, 0, kDay0 + 2 * kHour, 0).x();
+    for (int a = 0; a < 2; ++a) {
+        chart->setInt(3006, a);
+        const auto r = chart->getInts(3051);
+        EXPECT_GT(CountInColumn(image, column, r[1] + 25, r[3] - 2, marker), (r[3] - r[1]) / 2) << "axis " << a;
+    }
+    chart->setInt(3006, 0);
+    // The y-line on the axis 3003 names, in its colour.
+    const QPoint y = Pixel(*chart, 1, kDay0 + 0.5 * kHour, 11.0);
+    EXPECT_TRUE(Near(image, y, 0xFF800080));
+    // The label codes are not drawn.
+    bool codeShown = false;
+    for (int i = 0; i < chart->plot()->itemCount(); ++i)
+        if (auto* t = qobject_cast<QCPItemText*>(chart->plot()->item(i)))
+            codeShown = codeShown || t->text().startsWith('|') || t->text().endsWith('|');
+    EXPECT_FALSE(codeShown);
+    int texts = 0;
+    for (int i = 0; i < chart->plot()->itemCount(); ++i)
+        if (auto* t = qobject_cast<QCPItemText*>(chart->plot()->item(i)))
+            texts += t->text() == "P3" || t->text() == "04:00" || t->text() == "Bad power" || t->text() == "C3" ||
+                     t->text() == "Cell 3  12:00:00";
+    EXPECT_EQ(texts, 5);
+    // The graph annotation sits centred above the axes.
+    bool note = false;
+    for (int i = 0; i < chart->plot()->plotLayout()->elementCount(); ++i)
+        if (auto* e = qobject_cast<QCPTextElement*>(chart->plot()->plotLayout()->elementAt(i)))
+            note = note || e->text() == "Hm0: 1.20  -  Tp: 8.50  -  DirTp: 270.0";
+    EXPECT_TRUE(note);
+}
+
+TEST(ChartContour, CellsTakeTheColourOfTheirLevel)
+{
+    auto chart = MakeChart();
+    const int F = 12;
+    const int D = 37;
+    chart->setText(2105, "Directional spectrum");
+    chart->setText(3000, "Frequency (Hz)");
+    chart->setText(3005, "Direction (deg)");
+    chart->setInt(3090, plot::kContour);
+    chart->setInt(2120, F);
+    chart->setInt(2115, D);
+    std::vector<float> f, d, z;
+    for (int i = 0; i < F; ++i)
+        f.push_back(0.05f + 0.025f * static_cast<float>(i));
+    for (int j = 0; j < D; ++j)
+        d.push_back(10.0f * static_cast<float>(j));
+    for (int i = 0; i < F; ++i)
+        for (int j = 0; j < D; ++j)
+            z.push_back(static_cast<float>(i * j % 40) * 0.5f);
+    z[5 * D + 20] = -99999.0f;
+    std::vector<std::int32_t> colours;
+    for (int k = 0; k < D; ++k)
+        colours.push_back(static_cast<std::int32_t>(0xFF000000u | static_cast<std::uint32_t>(k * 6) << 16 |
+                                                    static_cast<std::uint32_t>(40 + k * 5) << 8 |
+                                                    static_cast<std::uint32_t>(250 - k * 6)));
+    Set(*chart, 2135, f);
+    Set(*chart, 2140, d);
+    Set(*chart, 2900, z);
+    Set(*chart, 2190, colours);
+    Set<double>(*chart, 3685, {0.75});
+    const QImage image = Draw(*chart);
+    SaveScreenshot(image, "directional_contour");
+
+    struct Cell {
+        int i, j;
+    };
+    for (const Cell c : {Cell{3, 7}, Cell{8, 30}, Cell{11, 36}, Cell{0, 0}, Cell{6, 12}}) {
+        const double v = static_cast<double>(z[static_cast<std::size_t>(c.i * D + c.j)]);
+        const auto level = static_cast<std::size_t>(std::min(std::floor(v / 0.75), 36.0));
+        const QPoint p = Pixel(*chart, 0, f[static_cast<std::size_t>(c.i)], d[static_cast<std::size_t>(c.j)]);
+        EXPECT_EQ(image.pixel(p), static_cast<QRgb>(colours[level])) << c.i << "," << c.j;
+    }
+    EXPECT_EQ(image.pixel(Pixel(*chart, 0, f[5], d[20])), 0xFF000000u);
+}
+
+// ---------------------------------------------------------------------------
+// The mouse: zoom, hits, menu, notifications
+
+struct Spy {
+    explicit Spy(Chart& chart)
+    {
+        chart.setNotifier([this](int code) { codes.push_back(code); });
+    }
+    int count(int code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
+    std::vector<int> codes;
+};
+
+TEST(ChartMouse, DragZoomsAndUndoRestores)
+{
+    for (int axes : {1, 2}) {
+        SCOPED_TRACE(axes);
+        auto chart = MakeChart();
+        TimeSeries(*chart);
+        if (axes == 1) {
+            Set<std::int32_t>(*chart, 3001, {3});
+        }
+        chart->show();
+        Draw(*chart);
+        Spy spy(*chart);
+        const auto r = chart->getInts(3051);
+        const QCPRange before = chart->axisRects()[0]->axis(QCPAxis::atBottom)->range();
+        const QCPRange beforeY = chart->axisRects()[0]->axis(QCPAxis::atLeft)->range();
+        QWidget* surface = chart->plot();
+        const QPoint a(r[0] + 40, r[1] + 10), b(r[0] + 140, r[3] - 10);
+        QTest::mousePress(surface, Qt::LeftButton, {}, a);
+        QTest::mouseMove(surface, (a + b) / 2);
+        QTest::mouseMove(surface, b);
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, b);
+        EXPECT_EQ(spy.count(note::kZoomed), 1);
+        EXPECT_EQ(chart->getInt(3283), 1);
+        const auto x0 = chart->getDoubles(3248), x1 = chart->getDoubles(3249);
+        ASSERT_EQ(x0.size(), 1u);
+        EXPECT_GT(x0[0], before.lower);
+        EXPECT_LT(x1[0], before.upper);
+        EXPECT_EQ(chart->getDoubles(3284).size(), axes == 1 ? 1u : 0u);
+        EXPECT_NEAR(chart->axisRects()[0]->axis(QCPAxis::atBottom)->range().lower, x0[0], 1e-9);
+        chart->undoZoom();
+        EXPECT_EQ(chart->getInt(3283), 0);
+        EXPECT_DOUBLE_EQ(chart->axisRects()[0]->axis(QCPAxis::atBottom)->range().lower, before.lower);
+        EXPECT_DOUBLE_EQ(chart->axisRects()[0]->axis(QCPAxis::atLeft)->range().upper, beforeY.upper);
+        EXPECT_EQ(spy.count(note::kZoomUndoneFromMenu), 0);
+        if (axes == 2) {
+            Draw(*chart);
+            QImage zoomed;
+            QTest::mousePress(surface, Qt::LeftButton, {}, a);
+            QTest::mouseMove(surface, b);
+            QTest::mouseRelease(surface, Qt::LeftButton, {}, b);
+            SaveScreenshot(chart->plot()->toPixmap(400, 300).toImage(), "timeseries_zoomed");
+        }
+    }
+}
+
+TEST(ChartMouse, ConvertRoundTripsOnEveryAxis)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    Draw(*chart);
+    for (int a = 0; a < 2; ++a) {
+        chart->setInt(3006, a);
+        const auto r = chart->getInts(3051);
+        for (QPoint p : {QPoint(r[0] + 5, r[1] + 5), QPoint((r[0] + r[2]) / 2, (r[1] + r[3]) / 2),
+                         QPoint(r[2] - 3, r[3] - 3)}) {
+            int px = p.x(), py = p.y();
+            double x = 0, y = 0;
+            ASSERT_TRUE(chart->convert(a, px, py, x, y, 0));
+            int qx = 0, qy = 0;
+            ASSERT_TRUE(chart->convert(a, qx, qy, x, y, 1));
+            EXPECT_LE(std::abs(qx - p.x()), 1);
+            EXPECT_LE(std::abs(qy - p.y()), 1);
+        }
+    }
+    int px = 0, py = 0;
+    double x = std::numeric_limits<double>::infinity(), y = 0;
+    EXPECT_FALSE(chart->convert(0, px, py, x, y, 1));
+    EXPECT_FALSE(chart->convert(2, px, py, x, y, 0));
+}
+
+TEST(ChartMouse, HotSpotOfPointsAndLines)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    Set<double>(*chart, 3213, {10.5});
+    Set<std::int32_t>(*chart, 3003, {1});
+    Set<double>(*chart, 3218, {kDay0 + 2.5 * kHour});
+    chart->show();
+    Draw(*chart);
+    Spy spy(*chart);
+    struct Case {
+        const char* what;
+        QPoint at;
+        std::vector<std::int32_t> hot;
+    };
+    const Case cases[] = {
+        {"speed point 3", Pixel(*chart, 0, kDay0 + 3 * kHour, 0.5), {5, 0, 3}},
+        {"pressure point 4", Pixel(*chart, 1, kDay0 + 4 * kHour, 10.8), {5, 2, 4}},
+        {"y-line", Pixel(*chart, 1, kDay0 + 1.5 * kHour, 10.5), {9, 0, 0}},
+        {"x-line", Pixel(*chart, 0, kDay0 + 2.5 * kHour, 0.3), {10, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        QTest::mousePress(chart->plot(), Qt::LeftButton, {}, c.at);
+        QTest::mouseRelease(chart->plot(), Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(chart->getInts(2610), c.hot) << c.what;
+        EXPECT_EQ(chart->getInts(2637), (std::vector<std::int32_t>{c.at.x(), c.at.y()})) << c.what;
+    }
+    EXPECT_EQ(spy.count(note::kLeftPress), 4);
+    EXPECT_EQ(spy.count(note::kLeftRelease), 4);
+}
+
+TEST(ChartMouse, RightClickShowsTheMenuAndReportsTheChoice)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    const char* items[] = {"Refresh Window", "|", "Fixed scaling", "Scaling...", "|", "Customization...",
+                           "Export Data...", "Print..."};
+    for (int i = 0; i < 8; ++i)
+        chart->setElemText(2670, i, items[i]);
+    chart->set2D(2668, 2, 0, 1);
+    chart->show();
+    Draw(*chart);
+    Spy spy(*chart);
+    const auto r = chart->getInts(3049);
+    QTest::mouseClick(chart->plot(), Qt::RightButton, {}, QPoint(r[0] + 50, r[1] + 50));
+    EXPECT_EQ(spy.count(note::kRightPress), 1);
+    QList<QMenu*> menus = chart->findChildren<QMenu*>();
+    ASSERT_EQ(menus.size(), 1);
+    QStringList texts;
+    QAction* scaling = nullptr;
+    for (QAction* a : menus[0]->actions()) {
+        texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        if (a->text() == "Scaling...")
+            scaling = a;
+        if (a->text() == "Fixed scaling")
+            EXPECT_TRUE(a->isChecked());
+    }
+    EXPECT_EQ(texts, QStringList({"Refresh Window", "|", "Fixed scaling", "Scaling...", "|", "Customization...",
+                                  "Export Data...", "Print..."}));
+    ASSERT_NE(scaling, nullptr);
+    scaling->trigger();
+    EXPECT_EQ(chart->getInt(2675), 3);
+    EXPECT_EQ(spy.count(note::kMenuItemChosen), 1);
+    menus[0]->close();
+
+    // While zoomed the menu ends with "Undo Zoom", which sends 3967.
+    chart->setInt(3283, 1);
+    std::unique_ptr<QMenu> menu(chart->buildMenu(nullptr));
+    QAction* undo = menu->actions().back();
+    EXPECT_EQ(undo->text(), "Undo Zoom");
+    undo->trigger();
+    EXPECT_EQ(chart->getInt(3283), 0);
+    EXPECT_EQ(spy.count(note::kZoomUndoneFromMenu), 1);
+}
+
+TEST(ChartMouse, TheCurrentPointIsMarkedInCursorModes)
+{
+    for (int mode : {0, 1}) {
+        auto chart = MakeChart();
+        TimeSeries(*chart);
+        chart->setInt(2617, mode);
+        chart->setInt(2622, 1);
+        chart->setInt(2618, 2);
+        chart->setInt(2619, 3);
+        const QImage image = Draw(*chart);
+        int tracers = 0;
+        QString prompt;
+        for (int i = 0; i < chart->plot()->itemCount(); ++i) {
+            if (auto* tr = qobject_cast<QCPItemTracer*>(chart->plot()->item(i))) {
+                ++tracers;
+                EXPECT_NEAR(tr->position->key(), kDay0 + 3 * kHour, 1e-9);
+                EXPECT_DOUBLE_EQ(tr->position->value(), 11.2f);
+            }
+            if (auto* t = qobject_cast<QCPItemText*>(chart->plot()->item(i)))
+                prompt += t->text();
+        }
+        EXPECT_EQ(tracers, mode);
+        if (mode == 1) {
+            EXPECT_TRUE(prompt.contains("11.2")) << prompt.toStdString();
+            SaveScreenshot(image, "timeseries_cursor");
+        }
+    }
+}
+
+TEST(ChartMouse, MovesAreReported)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    chart->show();
+    Draw(*chart);
+    Spy spy(*chart);
+    QTest::mouseMove(chart->plot(), QPoint(120, 80));
+    EXPECT_GE(spy.count(note::kMouseMove), 1);
+    EXPECT_EQ(chart->getInts(2637), (std::vector<std::int32_t>{120, 80}));
+}
+
+TEST(ChartState, StoreThenLoadRestoresTheChart)
+{
+    auto a = MakeChart();
+    TimeSeries(*a);
+    Draw(*a);
+    const auto block = a->storeState();
+    auto b = MakeChart();
+    ASSERT_TRUE(b->loadState(block));
+    EXPECT_EQ(b->storeState(), block);
+    EXPECT_EQ(b->axisRects().size(), 2u);
+    EXPECT_EQ(b->plot()->plottableCount(), 3);
+    const std::vector<std::uint8_t> garbage(40, 0x33);
+    EXPECT_FALSE(b->loadState(garbage));
+    EXPECT_EQ(b->storeState(), block);
+}
+
+} // namespace
+} // namespace pe::test

@@ -1,0 +1,12 @@
+# Fails when a file of DIR includes a header of a layer above platform/.
+file(GLOB _files ${DIR}/*.h ${DIR}/*.cpp)
+set(_bad "")
+foreach(_f IN LISTS _files)
+  file(STRINGS ${_f} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(format|records|rawexport|workspace|documents|charts|views|app|wavelib)/")
+  if(_lines)
+    list(APPEND _bad "${_f}: ${_lines}")
+  endif()
+endforeach()
+if(_bad)
+  message(FATAL_ERROR "framework/ includes above platform/:\n${_bad}")
+endif()

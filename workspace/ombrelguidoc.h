@@ -1,0 +1,197 @@
+// The one workspace document: the data file the user opened, its raw and
+// processed companions beside it, the information read from both, the three
+// settings records, the record objects that processing and the processed
+// export fill, the current-quality exchange areas and the export state. It
+// is saved and loaded as the workspace file (".qwf").
+//
+// The document holds no window and reaches the application only through the
+// AppState it is given at construction.
+#pragma once
+
+#include "format/fileinfo.h"
+#include "format/systemtime.h"
+#include "platform/document.h"
+#include "platform/file.h"
+#include "records/analoginput.h"
+#include "records/profiledata.h"
+#include "records/profprocparam.h"
+#include "records/sensordata.h"
+#include "records/viewsettings.h"
+#include "records/wavedataex.h"
+#include "records/waveprocparam.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct AppState;
+
+// File-name classifiers. Each looks at the extension (or, for the averaged
+// mark, the name) of the last path component only, so a folder named
+// "x.wpr.d" makes nothing in it raw and "x.wpb.bak" is no processed file.
+// Raw data files: ".wpr", ".cpr", ".svt", ".prf" (any letter case). The
+// endings ".pnx", ".ywt", ".sld" and ".qtr" do not count as raw here.
+bool IsRawDataFileName(std::string_view path);
+// Processed data files: ".wpb" (any letter case).
+bool IsProcessedDataFileName(std::string_view path);
+// Averaged data sets: the file name holds "_avgd." or "_avgd_" (any case).
+bool IsAveragedDataFileName(std::string_view path);
+
+class COmbrelGUIDoc : public fw::Document {
+public:
+    static constexpr const char* kClassName = "COmbrelGUIDoc";
+    // The workspace file begins with this int32.
+    static constexpr std::int32_t kWorkspaceMarker = 110;
+    // Shown when a workspace file does not begin with the marker.
+    static constexpr const char* kInvalidWorkspaceText = "Invalid or incompatible workspace file!";
+    // The caller's message after the path when SetDataFile finds nothing.
+    static constexpr const char* kNoCompanionText = "\rNo raw or processed data file of this name was found.";
+    // The configuration comparison covers hardware (48), head (224) and the
+    // user structure up to its processing settings (344 bytes).
+    static constexpr std::size_t kComparedConfigBytes = 616;
+
+    explicit COmbrelGUIDoc(AppState& app);
+    ~COmbrelGUIDoc() override;
+
+    const char* GetRuntimeClassName() const override { return kClassName; }
+    AppState& GetAppState() noexcept { return m_app; }
+
+    // Attaches a data file: clears the flags and paths, keeps `path` as the
+    // path as opened, and looks in the file's own folder for files of the
+    // same name (letter case ignored) with any extension: the last raw one
+    // (by name order) becomes the raw path, the last ".wpb" the processed
+    // path. When both are found but begin with different configurations,
+    // only the kind opened is kept. With a raw file and no processed one,
+    // the processed path is where processing will write (folder + name +
+    // ".wpb"). True when a raw or a processed file was found. An empty path
+    // is false at once; a raw file that its own processed path would
+    // overwrite (the same file, also through a link) is refused.
+    bool SetDataFile(const std::string& path);
+
+    // True when both files begin with the same configuration (the first 616
+    // bytes). A head frequency stored as 200 counts as 190 and the head
+    // checksum word is not compared: processing rewrites both. A file that
+    // cannot be read, or is shorter than 616 bytes, makes them differ.
+    static bool CompareConfigurations(const std::string& rawPath, const std::string& processedPath);
+
+    std::string GetDataFilePath() const { return m_dataFilePath; }
+    std::string GetRawDataPath() const { return m_rawDataPath; }
+    std::string GetProcessedDataPath() const { return m_processedDataPath; }
+    bool HasRawDataFile() const noexcept { return m_hasRawFile; }
+    bool HasProcessedDataFile() const noexcept { return m_hasProcessedFile; }
+    bool IsAveragedDataSet() const noexcept { return m_isAveraged; }
+
+    // "&Save Workspace" (32841) and "Save Workspace &As..." (32842): the
+    // framework's save through the document's save hook.
+    // "Technical &Support...": mails the support request with the file at
+    // `attachmentPath` (the application log) attached. The document's paths
+    // and modified flag are not touched.
+    void OnTechnicalSupport(const std::string& attachmentPath) const;
+    // The command is offered where a mail client can be reached (asked once
+    // per process) and removed from its menu elsewhere.
+    enum class SupportCommandState { Enabled, Removed };
+    SupportCommandState OnUpdateTechnicalSupport() const;
+
+    bool OnFileSaveWorkspace();
+    bool OnFileSaveWorkspaceAs();
+
+    // The workspace file: marker, three paths, both file informations, the
+    // three settings records, then the five template parts (AppState's
+    // workspaceParts). A wrong marker is reported and ends the load with
+    // fw::UserException; damaged input raises fw::ArchiveException after
+    // every template part begun has discarded what it made. The
+    // workspace-loading flag is cleared on every way out.
+    void Serialize(fw::Archive& ar) override;
+    // Clears the paths, the flags and both file informations.
+    void DeleteContents() override;
+
+    // --- members, in the order the program keeps them
+
+    // 1-3: the path as opened, the raw and the processed data file paths.
+    std::string m_dataFilePath;
+    std::string m_rawDataPath;
+    std::string m_processedDataPath;
+
+    // 4: the workspace's settings; the settings sheet edits copies.
+    CProfProcParam m_profProcParam;
+    CWaveProcParam m_waveProcParam;
+    CViewSettings m_viewSettings;
+
+    // 5: the application (its main frame's progress pane among it); not owned.
+    AppState& m_app;
+
+    // 6-8: a raw companion was found; the data set is averaged; a processed
+    // companion was found or processing wrote one.
+    bool m_hasRawFile = false;
+    bool m_isAveraged = false;
+    bool m_hasProcessedFile = false;
+
+    // 9: export statistics.
+    std::int32_t m_measurementCount = 0;
+    std::int32_t m_checksumErrorCount = 0;
+    std::int32_t m_waveBurstCount = 0;
+    std::int32_t m_badBurstCount = 0;
+
+    // 10: what was read from each file.
+    CFileInfo m_rawFileInfo;
+    CFileInfo m_processedFileInfo;
+
+    // 11: the first and last record time the time window accepted.
+    CSystemTime m_firstInWindowTime;
+    CSystemTime m_lastInWindowTime;
+
+    // 12: the configuration structures as the processed data file begins
+    // with them.
+    std::array<std::uint8_t, 512> m_userConfig{};
+    std::array<std::uint8_t, 48> m_hardwareConfig{};
+    std::array<std::uint8_t, 224> m_headConfig{};
+
+    // 13: current, previous and spare record of the processed current
+    // export; the first of each also serves processing.
+    CProfileData m_profileData[3];
+    CSensorData m_sensorData[3];
+
+    // 14: the wave burst of processing and of the processed wave export.
+    CWaveDataEx m_waveData;
+
+    // 15: the current-quality library's exchange records and areas.
+    std::array<std::uint8_t, 64> m_currentDataInfo{};
+    CurrentQualityParams m_qualityParams{};
+    std::array<std::uint8_t, 2560> m_qualityArea1{};
+    std::array<std::uint8_t, 8320> m_qualityArea2{};
+
+    // 16: the default amplitude noise level (counts).
+    std::uint16_t m_noiseLevel = 0;
+
+    // 17: the previous exported record time (profile interpolation).
+    CSystemTime m_previousExportTime;
+
+    // 18: export state.
+    std::uint32_t m_rawExportBits = 0;
+    std::uint32_t m_processedExportBits = 0;
+    std::string m_exportFolder;
+    std::string m_separator = ";";
+    std::int32_t m_includeVelocityTime = 1;
+    std::int32_t m_profileInterpolation = 0;
+    std::int32_t m_analogInputScaling = 0;
+    std::int32_t m_rawPings = 0;
+
+    // 19: scaling of analog inputs 1 and 2.
+    CAnalogInput m_analogInput1;
+    CAnalogInput m_analogInput2;
+
+    // 20: the processed export's files (closed until an export opens them).
+    fw::TextFile m_headerFile;
+    fw::TextFile m_velocityFiles[4];
+    fw::TextFile m_amplitudeFiles[4];
+    fw::TextFile m_correlationFiles[4];
+    fw::TextFile m_sensorFile;
+    fw::TextFile m_profileFile;
+    fw::TextFile m_csvFile;
+    fw::TextFile m_nmeaFile;
+};
+
+// Registers "COmbrelGUIDoc" with the document class registry; the documents
+// it creates use `app`.
+void RegisterWorkspaceDocumentClass(AppState& app);
