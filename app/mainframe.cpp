@@ -124,8 +124,12 @@ CMainFrame::CMainFrame(QWidget* parent)
 CMainFrame::~CMainFrame()
 {
     fw::GetSettings().WriteInt("Settings", "ViewMode", viewMode_);
-    if (mdi_ != nullptr)
-        mdi_->disconnect(this);
+    // The base class hides and closes the children after this destructor:
+    // their signals must no longer reach this object.
+    for (QObject* source : std::initializer_list<QObject*>{mdi_, properties_, paneTab_}) {
+        if (source != nullptr)
+            source->disconnect(this);
+    }
     delete helpWindow_.data();
 }
 

@@ -14,9 +14,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -534,6 +536,39 @@ TEST_F(MainFrameTest, ViewModesMaximiseOrMinimiseRawAndProcessedWindows)
             EXPECT_EQ(f.frame->isMinimized(), !maximised) << c.mode;
         }
     }
+}
+
+TEST_F(MainFrameTest, WindowListActivatesTheChosenWindowAndToolbarTogglesStandard)
+{
+    auto frame = MakeFrame();
+    AddChild(*frame, QStringLiteral("Raw profiles"));
+    AddChild(*frame, QStringLiteral("Processed profiles"));
+    QStringList listed;
+    prompter_.RunDialog([&listed](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>();
+        for (int i = 0; list != nullptr && i < list->count(); ++i)
+            listed << list->item(i)->text();
+        if (list != nullptr)
+            list->setCurrentRow(0);
+        return static_cast<int>(QDialog::Accepted);
+    });
+    frame->Router().Action(32822)->trigger();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Raw profiles"), QStringLiteral("Processed profiles")}));
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Raw profiles"));
+
+    prompter_.RunDialog([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    frame->MdiArea()->activateNextSubWindow();
+    frame->Router().Action(32822)->trigger();
+    EXPECT_EQ(frame->MdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Processed profiles"));
+
+    frame->Router().Action(59392)->trigger();
+    frame->Router().UpdateAll();
+    EXPECT_FALSE(frame->StandardBar()->isVisible());
+    EXPECT_FALSE(frame->Router().Action(59392)->isChecked());
+    frame->Router().Action(59392)->trigger();
+    frame->Router().UpdateAll();
+    EXPECT_TRUE(frame->StandardBar()->isVisible());
+    EXPECT_TRUE(frame->Router().Action(59392)->isChecked());
 }
 
 // ---------------------------------------------------------------- help and command line
