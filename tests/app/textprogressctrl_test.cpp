@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -33,6 +34,11 @@ struct ClampCase {
     int set;
     int expected;
 };
+
+void PrintTo(const ClampCase& c, std::ostream* os)
+{
+    *os << c.minimum << ".." << c.maximum << (c.marquee ? " marquee " : " ") << c.block << " set " << c.set;
+}
 
 class ProgressClamp : public testing::TestWithParam<ClampCase> {};
 
@@ -61,6 +67,11 @@ struct WrapCase {
     int from;
     int expected;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* os)
+{
+    *os << c.minimum << ".." << c.maximum << " step " << c.step << " from " << c.from;
+}
 
 class ProgressWrap : public testing::TestWithParam<WrapCase> {};
 
