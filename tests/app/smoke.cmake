@@ -26,3 +26,11 @@ if(size LESS 1000)
   message(FATAL_ERROR "kalvo --grab wrote an empty picture (${size} bytes)")
 endif()
 message(STATUS "kalvo --grab: ${PNG} (${size} bytes)")
+
+# A file that does not exist: its message, an empty workspace, status 0.
+execute_process(COMMAND ${KALVO} ${WORK}/missing.wpr --grab ${WORK}/missing.png
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+if(NOT status EQUAL 0 OR err MATCHES "Sanitizer|runtime error" OR NOT err MATCHES "missing.wpr.File not found."
+   OR NOT EXISTS ${WORK}/missing.png)
+  message(FATAL_ERROR "kalvo on a missing file: status ${status}\n${out}\n${err}")
+endif()
