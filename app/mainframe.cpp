@@ -6,7 +6,9 @@
 #include "framework/commandbars.h"
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
+#include "framework/customizedialog.h"
 #include "framework/prompter.h"
+#include "framework/toolbarset.h"
 #include "platform/settings.h"
 
 #include <QAction>
@@ -36,7 +38,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <cstdio>
 
 namespace {
 
@@ -197,21 +198,26 @@ void CMainFrame::CreateBars()
     menuBar()->setObjectName(QStringLiteral("Menu Bar"));
     SetMenu(fw::res::kMainMenu);
 
-    standard_ = new QToolBar(tr("Standard"), this);
-    standard_->setObjectName(QStringLiteral("Standard"));
-    addToolBar(Qt::TopToolBarArea, standard_);
-    // Load Measurement Plan and Show Raw Pings have no buttons.
-    fw::FillToolBar(*standard_, *router_, fw::res::kStandardBar, {fw::cmd::kLoadMeasurementPlan});
-    data_ = new QToolBar(tr("Data"), this);
-    data_->setObjectName(QStringLiteral("Data"));
+    bars_ = new fw::ToolBarSet(*this, *router_);
+    standard_ = bars_->AddToolBar(fw::res::kStandardBar, tr("Standard"));
     // Beside "Standard": in its row when it lies along the top.
-    addToolBar(Qt::TopToolBarArea, data_);
-    fw::FillToolBar(*data_, *router_, fw::res::kDataBar, {fw::cmd::kShowRawPings});
+    data_ = bars_->AddToolBar(fw::res::kDataBar, tr("Data"));
+    HideProgramButtons(fw::res::kStandardBar);
+    HideProgramButtons(fw::res::kDataBar);
+    bars_->SetResetRule([this](int toolbarId) { HideProgramButtons(toolbarId); });
 
     // Keys work wherever the focus is in the window, also for commands on no
     // menu (the edit keys, F6).
     for (const fw::Accelerator& a : fw::AllAccelerators())
         addAction(router_->Action(a.id));
+}
+
+void CMainFrame::HideProgramButtons(int toolbarId)
+{
+    if (toolbarId == fw::res::kStandardBar)
+        bars_->SetButtonHidden(toolbarId, fw::cmd::kLoadMeasurementPlan, true);
+    else if (toolbarId == fw::res::kDataBar)
+        bars_->SetButtonHidden(toolbarId, fw::cmd::kShowRawPings, true);
 }
 
 void CMainFrame::CreatePane()
@@ -247,12 +253,8 @@ void CMainFrame::CreatePane()
 
 void CMainFrame::RestoreBars()
 {
-    std::vector<std::uint8_t> state;
-    if (fw::GetSettings().GetBinary("CommandBars", "State", state) && !state.empty()) {
-        // A damaged state is refused as a whole: the bars stay as built.
-        if (!restoreState(FromBytes(state), kStateVersion))
-            std::fprintf(stderr, "kalvo: the stored bar state was not usable; default bars\n");
-    }
+    // A damaged state is refused: the bars stay as built.
+    bars_->RestoreState(fw::GetSettings(), "CommandBars");
     // The pane starts closed at every start, its tab at the left edge.
     properties_->hide();
     paneTabs_->show();
@@ -272,11 +274,10 @@ void CMainFrame::RestorePlacement()
 void CMainFrame::SaveBarsAndPlacement()
 {
     fw::Settings& settings = fw::GetSettings();
-    const QByteArray state = saveState(kStateVersion);
-    settings.WriteBinary("CommandBars", "State", ToBytes(state));
+    bars_->SaveState(settings, "CommandBars");
     // Written for the record; the program takes the pane layout back with
     // the bars.
-    settings.WriteBinary("DockingPaneLayouts", "NormalLayout", ToBytes(state));
+    settings.WriteBinary("DockingPaneLayouts", "NormalLayout", ToBytes(saveState(kStateVersion)));
     settings.WriteBinary("Settings", "Window Position", ToBytes(saveGeometry()));
 }
 
@@ -416,6 +417,7 @@ void CMainFrame::RegisterCommands()
     });
     OnUpdate(kToolbar, [this](fw::CommandState& s) { s.checked = standard_ != nullptr && standard_->isVisible(); });
     OnCommand(kExit, [this] { close(); });
+    OnCommand(kCustomize, [this] { fw::RunCustomizeDialog(*bars_, this); });
 }
 
 void CMainFrame::ShowPane(int id)

@@ -31,6 +31,7 @@ class QToolButton;
 
 namespace fw {
 class CommandRouter;
+class ToolBarSet;
 }
 
 class CMainFrame : public QMainWindow, public fw::CommandTarget {
@@ -68,6 +69,7 @@ public:
     fw::CommandRouter& Router() { return *router_; }
     QMdiArea* MdiArea() const { return mdi_; }
     QDockWidget* PropertiesPane() const { return properties_; }
+    fw::ToolBarSet& ToolBars() { return *bars_; }
     QToolBar* StandardBar() const { return standard_; }
     QToolBar* DataBar() const { return data_; }
     QLabel* StatusPane(int id) const;
@@ -147,8 +149,12 @@ private:
     void ShowHelp();
     void ShowWindowList();
     void RestoreBars();
+    // Load Measurement Plan and Show Raw Pings have no buttons, also after a
+    // reset of their toolbar.
+    void HideProgramButtons(int toolbarId);
 
     std::unique_ptr<fw::CommandRouter> router_;
+    fw::ToolBarSet* bars_ = nullptr;
     CStatusProgress progress_;
     QMdiArea* mdi_ = nullptr;
     QDockWidget* properties_ = nullptr;

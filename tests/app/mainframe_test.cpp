@@ -7,6 +7,8 @@
 #include "framework/commandbars.h"
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
+#include "framework/customizedialog.h"
+#include "framework/toolbarset.h"
 #include "framework/prompter.h"
 #include "framework/qtsettings.h"
 #include "platform/settings.h"
@@ -23,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -466,7 +469,7 @@ TEST_F(MainFrameTest, ClosingWithCancelStillSavesAndTheNextStartRestoresTheMaxim
         EXPECT_FALSE(frame->close());
         EXPECT_TRUE(frame->isVisible());
         std::vector<std::uint8_t> bytes;
-        EXPECT_TRUE(settings_->GetBinary("CommandBars", "State", bytes));
+        EXPECT_TRUE(settings_->GetBinary("CommandBars", "Layout", bytes));
         EXPECT_FALSE(bytes.empty());
         EXPECT_TRUE(settings_->GetBinary("DockingPaneLayouts", "NormalLayout", bytes));
         EXPECT_TRUE(settings_->GetBinary("Settings", "Window Position", bytes));
@@ -491,7 +494,8 @@ TEST_F(MainFrameTest, DamagedStoredStateGivesTheDefaults)
     const std::vector<std::vector<std::uint8_t>> damaged = {
         {}, {0x00}, {0xFF, 0x00, 0x00, 0xD0, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, std::vector<std::uint8_t>(4096, 0xA5)};
     for (const auto& bytes : damaged) {
-        settings_->WriteBinary("CommandBars", "State", bytes);
+        settings_->WriteBinary("CommandBars", "Layout", bytes);
+        settings_->WriteString("CommandBars", "128-Hidden", "1,x,99");
         settings_->WriteBinary("Settings", "Window Position", bytes);
         settings_->WriteInt("Settings", "ViewMode", 77);
         auto frame = MakeFrame();
@@ -569,6 +573,32 @@ TEST_F(MainFrameTest, WindowListActivatesTheChosenWindowAndToolbarTogglesStandar
     frame->Router().UpdateAll();
     EXPECT_TRUE(frame->StandardBar()->isVisible());
     EXPECT_TRUE(frame->Router().Action(59392)->isChecked());
+}
+
+TEST_F(MainFrameTest, CustomiseResetHidesLoadMeasurementPlanAndShowRawPingsAgain)
+{
+    auto frame = MakeFrame();
+    // Shown by hand first.
+    frame->ToolBars().SetButtonHidden(128, 33134, false);
+    frame->ToolBars().SetButtonHidden(184, 32925, false);
+    EXPECT_NE(Describe(frame->StandardBar()->actions()).find("33134"), std::string::npos);
+    EXPECT_NE(Describe(frame->DataBar()->actions()).find("32925"), std::string::npos);
+    prompter_.RunDialog([](QDialog& dialog) {
+        auto* customise = qobject_cast<fw::CustomizeDialog*>(&dialog);
+        EXPECT_NE(customise, nullptr);
+        if (customise == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        for (int row = 0; row < customise->ToolBarList()->count(); ++row) {
+            customise->ToolBarList()->setCurrentRow(row);
+            customise->ResetButton()->click();
+        }
+        return static_cast<int>(QDialog::Accepted);
+    });
+    frame->Router().Action(35001)->trigger();
+    EXPECT_EQ(Describe(frame->StandardBar()->actions()),
+              "57600 | 57601 32841 | 32927 | 32908 32876 32862 | 32856 32932 32822 | 57607 33140 57664 | 32950 33127");
+    EXPECT_EQ(Describe(frame->DataBar()->actions()),
+              "32915 32916 32917 | 32918 32919 32920 | 32921 32922 32923 32924");
 }
 
 // ---------------------------------------------------------------- help and command line
