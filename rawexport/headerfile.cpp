@@ -10,6 +10,7 @@
 #include "platform/fastformat.h"
 #include "platform/le.h"
 #include "platform/numeric.h"
+#include "rawexport/configsections.h"
 #include "rawexport/headertext.h"
 #include "rawexport/qmfile.h"
 #include "rawexport/setuptext.h"
@@ -32,64 +33,51 @@ namespace {
 
 constexpr const char* kNotAvailable = "N/A";
 
-// Kind 6 prints its power level together with the power flag (user word 22
-// bit 0).
-const char* Kind6PowerLevelText(int level, bool flag)
-{
-    const bool low = level == 2 || level == 3;
-    const bool lowPlus = level == 0 || level == 1;
-    if (!flag && low)
-        return "LOW";
-    if (!flag && lowPlus)
-        return "LOW+";
-    if (flag && low)
-        return "HIGH-";
-    return "HIGH";
-}
-
-const char* ImuDataTypeText(int type)
-{
-    static constexpr const char* kTexts[] = {"AHRSCC", "AHRSD2", "AHRSD3", "AHRSC3"};
-    return type >= 0 && type < 4 ? kTexts[type] : "UNKNOWN";
-}
-
-std::string SoftwareVersionText(int v)
-{
-    if (v == 0)
-        return kNotAvailable;
-    return fw::FastFormat("%d.%2.2d.%2.2d", v / 10000, (v % 10000) / 100, v % 100);
-}
-
 // A stored date-time as the user's locale writes it.
 std::string DateTimeText(double date)
 {
     return fw::OleDateTime(date).Format();
 }
 
-// Comments: cut at each "\r\n", the first piece on the "Comments" line, the
-// others on continuation lines. A text that begins with "\r\n" is written as
-// one piece, its line breaks included.
-void AppendComments(std::string& out, const std::string& comments)
+// Comments: the first piece on the "Comments" line, the others on
+// continuation lines. The raw header keeps a text that begins with CR LF as
+// one piece.
+void AppendComments(std::string& out, const std::string& comments, bool raw)
 {
-    if (comments.empty() || comments.rfind("\r\n", 0) == 0) {
-        AppendLine(out, "Comments", comments);
-        return;
-    }
-    std::size_t start = 0;
     bool first = true;
-    while (start < comments.size()) {
-        const std::size_t end = comments.find("\r\n", start);
-        const std::string_view piece =
-            std::string_view(comments).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (const std::string_view piece : setuptext::CommentPieces(comments, raw)) {
         if (first)
             AppendLine(out, "Comments", piece);
         else
             AppendContinuation(out, piece);
         first = false;
-        if (end == std::string::npos)
-            break;
-        start = end + 2;
     }
+}
+
+// The diagnostics details of the long-range profiler and the ".ywt"
+// instrument.
+void AppendDiagnosticsDetails(std::string& out, const CConfig& c, const CQmConf& conf)
+{
+    AppendLinef(out, "Diagnostics - Interval", "%d sec", static_cast<std::int32_t>(conf.GetDiagnosticsInterval()));
+    AppendLinef(out, "Diagnostics - Average interval", "%d sec", c.m_diagSamples);
+    AppendLinef(out, "Diagnostics - Number of beams", "%d", c.m_diagBeams);
+    AppendLinef(out, "Diagnostics - Number of pings", "%d", c.m_diagPings);
+}
+
+// The wave sampling rate by its code. The raw header reads code 1 as 2 Hz
+// and otherwise the TAVO's band (0.75 Hz below 410 kHz, else 1 Hz); the
+// processed header also reads code 2 as 0.75 Hz and applies the band to
+// both wave profilers.
+const char* WaveSamplingRateText(const CConfig& c, int kind, headertext::HeaderVariant variant)
+{
+    const bool raw = variant == headertext::HeaderVariant::Raw;
+    if (!raw && c.m_waveSamplingMode == 2)
+        return "0.75 Hz";
+    if (c.m_waveSamplingMode == 1)
+        return "2 Hz";
+    if ((!raw || kind == kTavoProfiler) && c.m_frequency < 410000)
+        return "0.75 Hz";
+    return "1 Hz";
 }
 
 // Raw user words not named by an accessor.
@@ -167,9 +155,12 @@ std::string CQmFile::FormatStatistics(std::int32_t selection) const
 
 std::string CQmFile::FormatUserSetup() const
 {
-    const CConfig& c = m_config;
-    const CQmConf& conf = m_conf;
-    const int kind = m_kind;
+    return headertext::FormatUserSetup(m_config, m_conf, m_kind, headertext::HeaderVariant::Raw);
+}
+
+std::string headertext::FormatUserSetup(const CConfig& c, const CQmConf& conf, int kind, HeaderVariant variant)
+{
+    const bool raw = variant == HeaderVariant::Raw;
     const bool hr = c.m_isHr != 0;
 
     std::string out;
@@ -223,10 +214,12 @@ std::string CQmFile::FormatUserSetup() const
         AppendLine(out, "Power output", EnabledText(c.m_powerOutput == 1));
         AppendLine(out, "Output format", conf.IsOutputFormatAdv() == 1 ? "ADV" : "PELLAN");
         AppendLine(out, "Velocity scaling", conf.GetVelocityScaling() == 1 ? "0.1 mm" : "1 mm");
-        AppendLine(out, "IMU mode", OnOffText(conf.IsImuModeOn() == 1));
-        AppendLine(out, "IMU data type", ImuDataTypeText(conf.GetImuDataType()));
-        AppendLinef(out, "IMU Mag digital filter size", "%d", c.m_imuMagFilter);
-        AppendLinef(out, "IMU Gyro/Accel digital filter size", "%d", c.m_imuGyroFilter);
+        if (raw) {
+            AppendLine(out, "IMU mode", OnOffText(conf.IsImuModeOn() == 1));
+            AppendLine(out, "IMU data type", setuptext::ImuDataTypeText(conf.GetImuDataType()));
+            AppendLinef(out, "IMU Mag digital filter size", "%d", c.m_imuMagFilter);
+            AppendLinef(out, "IMU Gyro/Accel digital filter size", "%d", c.m_imuGyroFilter);
+        }
         break;
 
     case kQuintaroVelocimeter:
@@ -292,7 +285,9 @@ std::string CQmFile::FormatUserSetup() const
             AppendLinef(out, "Blanking distance", "%.3lf m", BeamToVerticalMm(c.m_blanking * 0.01));
             AppendLinef(out, "Measurement load", "%d %%", c.GetHrMeasurementLoad());
             burstLines(c.m_burstMode != 0);
-        } else if (c.m_newestFamily != 0) {
+        } else if (raw && c.m_newestFamily != 0) {
+            // The processed header describes the newest family with the
+            // classic lines below.
             AppendLinef(out, "Measurement/Burst interval", "%d sec", c.m_measurementInterval);
             AppendLinef(out, "Number of cells", "%d", c.m_cells);
             AppendLinef(out, "Cell size", "%d mm", VerticalMm(c.m_cellSize));
@@ -325,6 +320,10 @@ std::string CQmFile::FormatUserSetup() const
             } else {
                 AppendLine(out, "Seasonal sampling", "DISABLED");
             }
+            if (!raw) {
+                AppendLine(out, "Diagnostics measurements", EnabledText(c.m_diagEnabled != 0));
+                AppendDiagnosticsDetails(out, c, conf);
+            }
         }
         if ((kind == kSorvantaProfiler || kind == kTavoProfiler) && !hr) {
             if (kind == kSorvantaProfiler)
@@ -334,13 +333,9 @@ std::string CQmFile::FormatUserSetup() const
             AppendLinef(out, "Wave - Interval", "%d sec", static_cast<std::int32_t>(conf.GetDiagnosticsInterval()));
             AppendLinef(out, "Wave - Number of samples", "%d", conf.GetWaveSamples());
             if (c.m_newestFamily != 0)
-                AppendLinef(out, "Wave - Sampling rate", "%d Hz", c.m_waveSamplingRate);
-            else if (c.m_waveSamplingMode == 1)
-                AppendLine(out, "Wave - Sampling rate", "2 Hz");
-            else if (kind == kTavoProfiler && c.m_frequency < 410000)
-                AppendLine(out, "Wave - Sampling rate", "0.75 Hz");
+                AppendLinef(out, "Wave - Sampling rate", raw ? "%d Hz" : "%d", c.m_waveSamplingRate);
             else
-                AppendLine(out, "Wave - Sampling rate", "1 Hz");
+                AppendLine(out, "Wave - Sampling rate", WaveSamplingRateText(c, kind, variant));
 
             if (kind == kTavoProfiler) {
                 const bool ast = conf.HasAst();
@@ -386,10 +381,7 @@ std::string CQmFile::FormatUserSetup() const
         AppendLinef(out, "Blanking distance", "%.2lf m", Vertical5Cm(c.m_blanking));
         AppendLinef(out, "Measurement load", "%d %%", c.m_measurementLoad);
         AppendLine(out, "Diagnostics measurements", EnabledText(c.m_diagEnabled != 0));
-        AppendLinef(out, "Diagnostics - Interval", "%d sec", static_cast<std::int32_t>(conf.GetDiagnosticsInterval()));
-        AppendLinef(out, "Diagnostics - Average interval", "%d sec", c.m_diagSamples);
-        AppendLinef(out, "Diagnostics - Number of beams", "%d", c.m_diagBeams);
-        AppendLinef(out, "Diagnostics - Number of pings", "%d", c.m_diagPings);
+        AppendDiagnosticsDetails(out, c, conf);
         AppendLine(out, "Stage measurements", EnabledText(c.m_waveEnabled != 0));
         AppendLine(out, "Stage - Powerlevel", PowerLevelText(c.m_stagePowerLevel));
         AppendLinef(out, "Stage - Offset", "%.2lf m", c.m_stageOffset);
@@ -407,7 +399,8 @@ std::string CQmFile::FormatUserSetup() const
     if (!velocimeter) {
         AppendLine(out, "Analog input 1", AnalogText(c.m_analogInput1Mode));
         if (kind == kSorvantaCurrentMeter) {
-            AppendLine(out, "Raw magnetometer output", OnOffText(c.m_rawMagnetometer == 1));
+            if (raw)
+                AppendLine(out, "Raw magnetometer output", OnOffText(c.m_rawMagnetometer == 1));
             const char* input2 = "NONE";
             if (c.m_analogInput2Mode == 1)
                 input2 = c.m_serialCt == 1 ? "SERIAL CT" : "STANDARD";
@@ -428,7 +421,7 @@ std::string CQmFile::FormatUserSetup() const
     }
 
     if (kind == kQuintaroVelocimeter) {
-        AppendLine(out, "Powerlevel", Kind6PowerLevelText(c.m_powerLevel, c.m_user22Bit0 != 0));
+        AppendLine(out, "Powerlevel", setuptext::QuintaroPowerLevelText(c.m_powerLevel, c.m_user22Bit0 != 0));
     } else if (hr) {
         AppendLine(out, "Powerlevel first ping", PowerLevelText(c.m_powerLevel));
         AppendLine(out, "Powerlevel ping 2", PowerLevelText(c.m_powerLevelPing2));
@@ -452,19 +445,22 @@ std::string CQmFile::FormatUserSetup() const
     AppendLinef(out, "Number of beams", "%d", c.m_beams);
     if (!velocimeter)
         AppendLinef(out, "Number of pings per burst", "%d", c.m_pings);
-    AppendLine(out, "Software version", SoftwareVersionText(softwareVersion));
+    AppendLine(out, "Software version", raw ? setuptext::SoftwareVersionDotted(softwareVersion)
+                                            : setuptext::SoftwareVersionDecimal(softwareVersion));
 
     if (kind != kQuintaroVelocimeter) {
         AppendLine(out, "Deployment name", conf.GetDeploymentName());
         AppendLine(out, "Wrap mode", OnOffText(c.m_wrapMode == 1));
-        if ((kind == kSorvantaCurrentMeter || kind == kSorvantaProfiler) && conf.HasInductiveModem()) {
+        // The processed header shows the modem for the current meter only.
+        const bool modemFamily = kind == kSorvantaCurrentMeter || (raw && kind == kSorvantaProfiler);
+        if (modemFamily && conf.HasInductiveModem()) {
             AppendLine(out, "Inductive modem (IMM)", EnabledText(conf.IsImmEnabled() != 0));
             AppendLinef(out, "IMM Device ID", "%d", conf.GetImmDeviceId());
             AppendLine(out, "IMM Transmit power level", conf.IsImmPowerLow() != 0 ? "LOW" : "HIGH");
             AppendLine(out, "IMM Data format", conf.IsImmAsciiFormat() != 0 ? "ASCII" : "BINARY");
         }
         AppendLine(out, "Deployment time", DateTimeText(conf.GetDeploymentTime()));
-        AppendComments(out, conf.GetComments());
+        AppendComments(out, conf.GetComments(), raw);
     }
 
     // Raw user words.
@@ -555,10 +551,6 @@ std::string CQmFile::FormatUserSetup() const
         AppendLinef(out, "System39", "%d %d %d %d", w[0], w[1], w[2], w[3]);
     }
     AppendLine(out, "Start command", setuptext::StartCommandText(conf.GetStartCommand()));
-    const int user466 = conf.GetUser466();
-    if ((user466 & 0x2) != 0)
-        AppendLine(out, "CRC download", OnOffText((user466 & 0x1) != 0));
-    else
-        AppendLine(out, "CRC download", "Unknown");
+    AppendLine(out, "CRC download", setuptext::CrcDownloadText(conf.GetUser466()));
     return out;
 }
