@@ -97,6 +97,30 @@ public:
     // Clears the paths, the flags and both file informations.
     void DeleteContents() override;
 
+    // --- the processed export's header file (".whr")
+
+    // The title line "[base + extension]" (the raw file's extension, or the
+    // processed file's when the document holds no raw file), the rule, the
+    // statistics, the user setup, hardware and head sections of the raw
+    // slot's configuration, then "\n". With no raw file the processed
+    // file's configuration and deployment model are first copied over the
+    // raw slot's, and stay there.
+    std::string WriteHeaderFile(const std::string& base);
+    // Measurement and checksum-error counts, the burst counts when any burst
+    // was exported, and the first and last measurement times. A time is the
+    // in-window time, else the start (end) of the chosen span of the raw
+    // file's main data kind, else of its second kind; the fallback is stored
+    // as the in-window time. "N/A" when none is set.
+    std::string FormatStatistics();
+    // The "Data file format" section of the selected files (export bits),
+    // from the raw slot's deployment model; empty for bits 0.
+    std::string FormatDataFileFormat(const std::string& base, std::uint32_t bits, bool rawPings) const;
+    // The whole header text in its order: WriteHeaderFile, the wave
+    // processing configuration when the wave parameter bit (0x100000) is
+    // set, the current-data quality settings of the processed file, and the
+    // data file format section.
+    std::string FormatProcessedHeader(const std::string& base, std::uint32_t bits, bool rawPings);
+
     // --- members, in the order the program keeps them
 
     // 1-3: the path as opened, the raw and the processed data file paths.
@@ -182,6 +206,10 @@ public:
     fw::TextFile m_csvFile;
     fw::TextFile m_nmeaFile;
 };
+
+// The base of the processed export files: the folder, a "/" when it does
+// not end in one, and the file title (the name without its extension).
+std::string ProcessedExportBase(std::string_view folder, std::string_view fileTitle);
 
 // Registers "COmbrelGUIDoc" with the document class registry; the documents
 // it creates use `app`.
