@@ -182,6 +182,7 @@ Chart::Chart(QWidget* parent, int chartId, int kind) : QWidget(parent), ChartCor
 {
     plot_ = new QCustomPlot(this);
     plot_->setGeometry(rect());
+    plot_->setAutoAddPlottableToLegend(false);
     plot_->setSelectionRectMode(QCP::srmCustom);
     connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
             [this](const QRect& rect, QMouseEvent*) { zoomToPixels(rect); });
@@ -379,6 +380,7 @@ void Chart::build()
         buildContour(rects_.front());
     else
         buildSeries();
+    buildLegend();
     buildAnnotations();
     applyRanges();
 }
@@ -508,6 +510,30 @@ void Chart::buildSeries()
         p->setPen(QPen(colour));
         p->setName(k < labels.size() ? QString::fromStdString(labels[k]) : QString());
         p->setProperty("subset", static_cast<int>(k));
+    }
+}
+
+// The subsets of list B (2624) are listed in a legend at the top right;
+// the single value -1 lists none.
+void Chart::buildLegend()
+{
+    const auto& listB = store().Ints(prop::kListB);
+    QCPLegend* legend = nullptr;
+    for (int i = 0; i < plot_->plottableCount(); ++i) {
+        QCPAbstractPlottable* p = plot_->plottable(i);
+        const QVariant subset = p->property("subset");
+        if (!subset.isValid() || p->name().isEmpty() ||
+            std::find(listB.begin(), listB.end(), subset.toInt()) == listB.end())
+            continue;
+        if (legend == nullptr) {
+            legend = new QCPLegend;
+            rects_.front()->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+            legend->setLayer(QStringLiteral("legend"));
+            legend->setBrush(QBrush(QColor(255, 255, 255, 200)));
+            legend->setFont(font());
+            legend->setRowSpacing(0);
+        }
+        p->addToLegend(legend);
     }
 }
 
@@ -731,11 +757,19 @@ void Chart::applyRanges()
     QList<QCPAbstractPlottable*> all;
     for (int i = 0; i < plot_->plottableCount(); ++i)
         all.append(plot_->plottable(i));
-    QCPRange xr = decide(s.GetInt(prop::kXModeB, 0), one(prop::kXMin, 0), one(prop::kXMax, 0),
-                         fitted(all, true, nullptr));
+    const QCPRange shownX = decide(s.GetInt(prop::kXModeB, 0), one(prop::kXMin, 0), one(prop::kXMax, 0),
+                                   fitted(all, true, nullptr));
+    QCPRange xr = shownX;
     if (zoomed && FiniteRange(one(prop::kZoomXFrom, 0), one(prop::kZoomXTo, 0)))
         xr = QCPRange(one(prop::kZoomXFrom, 0), one(prop::kZoomXTo, 0));
 
+    // The ranges shown when not zoomed are what a get of the range ids
+    // returns, as the owner fixes the scaling from them.
+    struct Shown {
+        int minId, maxId, axis;
+        QCPRange range;
+    };
+    std::vector<Shown> shown = {{prop::kXMin, prop::kXMax, 0, shownX}};
     for (std::size_t a = 0; a < rects_.size(); ++a) {
         const int ax = static_cast<int>(a);
         QCPAxisRect* rect = rects_[a];
@@ -750,16 +784,29 @@ void Chart::applyRanges()
                                             one(prop::kY2Max, ax), fitted(mine, false, y))
                                    : decide(s.GetInt(prop::kYModeB, ax), one(prop::kYMin, ax),
                                             one(prop::kYMax, ax), fitted(mine, false, y));
+            if (secondary && s.GetInt(prop::kSecondaryCount, ax) <= 0) {
+                y->setRange(r);
+                continue;
+            }
+            shown.push_back({secondary ? prop::kY2Min : prop::kYMin, secondary ? prop::kY2Max : prop::kYMax, ax, r});
             if (!secondary && zoomed) {
+                // With one axis the owner's 3284/3285 rule (it may snap them);
+                // with more, each axis keeps the window of the zoom step.
                 const auto& zs = zoomStack();
-                if (!zs.empty() && a < zs.back().y.size() && FiniteRange(zs.back().y[a].first, zs.back().y[a].second))
-                    r = QCPRange(zs.back().y[a].first, zs.back().y[a].second);
-                else if (zs.empty() && rects_.size() == 1 &&
-                         FiniteRange(one(prop::kZoomYFrom, 0), one(prop::kZoomYTo, 0)))
+                if (rects_.size() == 1 && FiniteRange(one(prop::kZoomYFrom, 0), one(prop::kZoomYTo, 0)))
                     r = QCPRange(one(prop::kZoomYFrom, 0), one(prop::kZoomYTo, 0));
+                else if (!zs.empty() && a < zs.back().y.size() &&
+                         FiniteRange(zs.back().y[a].first, zs.back().y[a].second))
+                    r = QCPRange(zs.back().y[a].first, zs.back().y[a].second);
             }
             y->setRange(r);
         }
+    }
+    for (const Shown& v : shown) {
+        if (one(v.minId, v.axis) != v.range.lower)
+            mutableStore().SetArray(v.minId, v.axis, std::span<const double>(&v.range.lower, 1));
+        if (one(v.maxId, v.axis) != v.range.upper)
+            mutableStore().SetArray(v.maxId, v.axis, std::span<const double>(&v.range.upper, 1));
     }
 }
 
@@ -901,6 +948,8 @@ void Chart::onMousePress(QMouseEvent* event)
     const QPoint pos = event->pos();
     const std::int32_t point[] = {pos.x(), pos.y()};
     mutableStore().SetArray(prop::kMousePoint, 0, std::span<const std::int32_t>(point));
+    if (event->button() == Qt::LeftButton && startAxisDrag(pos))
+        return;
     if (event->button() == Qt::LeftButton) {
         const auto hit = hitTest(pos);
         mutableStore().SetArray(prop::kHotSpot, 0, std::span<const std::int32_t>(hit));
@@ -922,8 +971,75 @@ void Chart::onMouseMove(QMouseEvent* event)
 
 void Chart::onMouseRelease(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && drag_.kind != AxisDrag::None) {
+        endAxisDrag(event->pos());
+        return;
+    }
     if (event->button() == Qt::LeftButton)
         send(note::kLeftRelease);
+}
+
+// A press on the tick labels of the x axis (below the lowest drawing area)
+// or of a y axis (left of its drawing area) starts an axis drag: the span
+// dragged along that axis becomes its zoom window.
+bool Chart::startAxisDrag(QPoint pos)
+{
+    if (rects_.empty() || (store().Has(3282) && store().GetInt(3282, 0) == 0))
+        return false;
+    const QRect last = rects_.back()->rect();
+    if (pos.x() >= last.left() && pos.x() <= last.right() && pos.y() > last.bottom() &&
+        pos.y() <= rects_.back()->outerRect().bottom()) {
+        drag_ = {AxisDrag::X, 0, pos.x()};
+    } else {
+        for (std::size_t a = 0; a < rects_.size(); ++a) {
+            const QRect r = rects_[a]->rect();
+            if (pos.y() >= r.top() && pos.y() <= r.bottom() && pos.x() < r.left() &&
+                pos.x() >= rects_[a]->outerRect().left()) {
+                drag_ = {AxisDrag::Y, static_cast<int>(a), pos.y()};
+                break;
+            }
+        }
+    }
+    if (drag_.kind == AxisDrag::None)
+        return false;
+    // No rubber band while dragging along an axis.
+    plot_->setSelectionRectMode(QCP::srmNone);
+    return true;
+}
+
+void Chart::endAxisDrag(QPoint pos)
+{
+    const AxisDrag d = drag_;
+    drag_ = {};
+    plot_->setSelectionRectMode(QCP::srmCustom);
+    const int end = d.kind == AxisDrag::X ? pos.x() : pos.y();
+    if (std::abs(end - d.start) < 4)
+        return;
+    ZoomFrame f;
+    const QCPRange x = rects_.front()->axis(QCPAxis::atBottom)->range();
+    f.xFrom = x.lower;
+    f.xTo = x.upper;
+    for (QCPAxisRect* rect : rects_) {
+        const QCPRange y = rect->axis(QCPAxis::atLeft)->range();
+        f.y.emplace_back(y.lower, y.upper);
+    }
+    if (d.kind == AxisDrag::X) {
+        QCPAxis* axis = rects_.front()->axis(QCPAxis::atBottom);
+        const double a = axis->pixelToCoord(d.start), b = axis->pixelToCoord(end);
+        f.xFrom = std::min(a, b);
+        f.xTo = std::max(a, b);
+    } else {
+        QCPAxis* axis = rects_[static_cast<std::size_t>(d.axis)]->axis(QCPAxis::atLeft);
+        const double a = axis->pixelToCoord(d.start), b = axis->pixelToCoord(end);
+        f.y[static_cast<std::size_t>(d.axis)] = {std::min(a, b), std::max(a, b)};
+    }
+    if (!FiniteRange(f.xFrom, f.xTo))
+        return;
+    pushZoom(f);
+    mutableStore().SetInt(2106, 0, 8);
+    applyRanges();
+    plot_->replot();
+    send(d.kind == AxisDrag::X ? note::kXAxisDragZoom : note::kYAxisDragZoom);
 }
 
 void Chart::resizeEvent(QResizeEvent* event)

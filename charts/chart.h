@@ -88,6 +88,7 @@ private:
     void build();
     void buildSeries();
     void buildContour(QCPAxisRect* rect);
+    void buildLegend();
     void buildAnnotations();
     void applyRanges();
     void convertSeries();
@@ -97,6 +98,8 @@ private:
     std::array<std::int32_t, 3> hitTest(QPoint pos) const;
     QRect gridRect() const;
     bool balanceRows();
+    bool startAxisDrag(QPoint pos);
+    void endAxisDrag(QPoint pos);
 
     QCustomPlot* plot_ = nullptr;
     QCPMarginGroup* marginGroup_ = nullptr;
@@ -114,6 +117,11 @@ private:
     std::array<std::uint64_t, 8> seriesRevisions_{};
     int conversions_ = 0;
     QPointer<QMenu> menu_;
+    struct AxisDrag {
+        enum Kind { None, X, Y } kind = None;
+        int axis = 0;  // the stacked axis of a y drag
+        int start = 0; // pixel where it began along the axis
+    } drag_;
 };
 
 } // namespace pe

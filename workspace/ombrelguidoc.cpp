@@ -1,4 +1,5 @@
 #include "workspace/ombrelguidoc.h"
+#include "workspace/supportmail.h"
 
 #include "platform/splitpath.h"
 #include "workspace/appstate.h"
@@ -215,4 +216,14 @@ void RegisterWorkspaceDocumentClass(AppState& app)
 {
     fw::RegisterDocumentClass(COmbrelGUIDoc::kClassName,
                               [&app]() -> std::unique_ptr<fw::Document> { return std::make_unique<COmbrelGUIDoc>(app); });
+}
+
+void COmbrelGUIDoc::OnTechnicalSupport(const std::string& attachmentPath) const
+{
+    supportmail::SendSupportRequest("Kalvo", attachmentPath);
+}
+
+COmbrelGUIDoc::SupportCommandState COmbrelGUIDoc::OnUpdateTechnicalSupport() const
+{
+    return supportmail::IsSupportMailAvailable() ? SupportCommandState::Enabled : SupportCommandState::Removed;
 }

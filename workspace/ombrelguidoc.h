@@ -84,6 +84,15 @@ public:
 
     // "&Save Workspace" (32841) and "Save Workspace &As..." (32842): the
     // framework's save through the document's save hook.
+    // "Technical &Support...": mails the support request with the file at
+    // `attachmentPath` (the application log) attached. The document's paths
+    // and modified flag are not touched.
+    void OnTechnicalSupport(const std::string& attachmentPath) const;
+    // The command is offered where a mail client can be reached (asked once
+    // per process) and removed from its menu elsewhere.
+    enum class SupportCommandState { Enabled, Removed };
+    SupportCommandState OnUpdateTechnicalSupport() const;
+
     bool OnFileSaveWorkspace();
     bool OnFileSaveWorkspaceAs();
 

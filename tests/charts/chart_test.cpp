@@ -121,8 +121,18 @@ TEST(ChartSeries, XyCurvesPerSubset)
     chart->setText(3000, "Velocity (m/s)");
     chart->setText(3005, "Distance (m)");
     chart->setInt(3090, plot::kLineAndPoints);
+    chart->setElemText(2125, 0, "Cell 3");
+    chart->setElemText(2125, 1, "Cell 7");
+    Set<std::int32_t>(*chart, 2624, {1});
     const QImage image = Draw(*chart);
     SaveScreenshot(image, "xy_curves");
+    // List B names the subsets in the legend.
+    int listed = 0;
+    for (int i = 0; i < chart->plot()->plottableCount(); ++i)
+        for (QCPLayerable* l : chart->plot()->layer(QStringLiteral("legend"))->children())
+            if (auto* item = qobject_cast<QCPPlottableLegendItem*>(l))
+                listed += item->plottable() == chart->plot()->plottable(i) ? 1 : 0;
+    EXPECT_EQ(listed, 1);
     // The points are in their data order: (0.3, 2) then (0.2, 3).
     EXPECT_TRUE(Near(image, Pixel(*chart, 0, 0.3, 2), kRed));
     EXPECT_TRUE(Near(image, Pixel(*chart, 0, 0.2, 3), kRed));
@@ -312,6 +322,68 @@ TEST(ChartMouse, DragZoomsAndUndoRestores)
             SaveScreenshot(chart->plot()->toPixmap(400, 300).toImage(), "timeseries_zoomed");
         }
     }
+}
+
+TEST(ChartMouse, DraggingAlongAnAxisZoomsThatAxis)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    chart->show();
+    Draw(*chart);
+    Spy spy(*chart);
+    const auto lower = [&] {
+        chart->setInt(3006, 1);
+        auto r = chart->getInts(3051);
+        chart->setInt(3006, 0);
+        return r;
+    }();
+    QWidget* surface = chart->plot();
+    QCPAxis* x = chart->axisRects()[1]->axis(QCPAxis::atBottom);
+    QCPAxis* y = chart->axisRects()[1]->axis(QCPAxis::atLeft);
+    // Along the x labels below the lowest axis.
+    const QPoint a(lower[0] + 50, lower[3] + 6), b(lower[0] + 150, lower[3] + 6);
+    const double xFrom = x->pixelToCoord(a.x());
+    QTest::mousePress(surface, Qt::LeftButton, {}, a);
+    QTest::mouseMove(surface, b);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, b);
+    EXPECT_EQ(spy.count(note::kXAxisDragZoom), 1);
+    EXPECT_EQ(spy.count(note::kZoomed), 0);
+    EXPECT_EQ(chart->getInt(2106), 8);
+    EXPECT_EQ(chart->getInt(3283), 1);
+    EXPECT_NEAR(chart->getDoubles(3248)[0], xFrom, 1e-9);
+    EXPECT_NEAR(x->range().lower, xFrom, 1e-9);
+    // Along the y labels of the lower axis.
+    const QCPRange before = chart->axisRects()[0]->axis(QCPAxis::atLeft)->range();
+    const QPoint c(lower[0] - 6, lower[1] + 10), d(lower[0] - 6, lower[3] - 10);
+    const double yTo = y->pixelToCoord(c.y());
+    QTest::mousePress(surface, Qt::LeftButton, {}, c);
+    QTest::mouseMove(surface, d);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, d);
+    EXPECT_EQ(spy.count(note::kYAxisDragZoom), 1);
+    EXPECT_NEAR(y->range().upper, yTo, 1e-9);
+    EXPECT_EQ(chart->axisRects()[0]->axis(QCPAxis::atLeft)->range(), before);
+    chart->undoZoom();
+    chart->undoZoom();
+    EXPECT_EQ(chart->getInt(3283), 0);
+}
+
+TEST(ChartScales, AGetOfTheRangeIdsReturnsTheRangeShown)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    Draw(*chart);
+    EXPECT_EQ(chart->getDoubles(3620), std::vector<double>{kDay0});
+    EXPECT_EQ(chart->getDoubles(3625), std::vector<double>{kDay0 + 5 * kHour});
+    chart->setInt(3006, 1);
+    EXPECT_EQ(chart->getDoubles(3055), std::vector<double>{10.0});
+    chart->setInt(3006, 0);
+    // The owner's zoom window (snapped, say) is what the chart shows.
+    chart->setInt(3283, 1);
+    Set<double>(*chart, 3248, {kDay0 + kHour});
+    Set<double>(*chart, 3249, {kDay0 + 2 * kHour});
+    Draw(*chart);
+    EXPECT_DOUBLE_EQ(chart->axisRects()[0]->axis(QCPAxis::atBottom)->range().lower, kDay0 + kHour);
+    EXPECT_EQ(chart->getDoubles(3620), std::vector<double>{kDay0});
 }
 
 TEST(ChartMouse, ConvertRoundTripsOnEveryAxis)
