@@ -13,6 +13,7 @@
 #include "rawexport/configsections.h"
 #include "rawexport/headertext.h"
 #include "rawexport/qmfile.h"
+#include "rawexport/setuptext.h"
 
 using headertext::AppendContinuation;
 using headertext::AppendLine;
@@ -84,8 +85,6 @@ const char* SpectrumBasisName(int basis)
 
 int UserWord(const CQmConf& conf, std::size_t offset) { return fw::U16(conf.GetUserBytes(), offset); }
 int SignedUserWord(const CQmConf& conf, std::size_t offset) { return fw::I16(conf.GetUserBytes(), offset); }
-
-double Vertical5Cm(double cmAlongBeam) { return fw::RoundHalfAway(BeamToVertical(cmAlongBeam * 0.01) * 20.0) * 0.05; }
 
 } // namespace
 
@@ -260,7 +259,7 @@ std::string CQmFile::FormatCellDistances() const
     std::string out = "\n\nCurrent profile cell center distance from head (m)\n";
     headertext::AppendRule(out);
     const bool zCell = c.m_zCellEnabled != 0;
-    const double bv = Vertical5Cm(c.m_blanking);
+    const double bv = setuptext::Vertical5Cm(c.m_blanking);
     const double cv = BeamToVertical(c.m_cellSize);
     for (int i = 0; i < c.m_cells; ++i) {
         const int n = zCell ? i : i + 1;
