@@ -87,6 +87,104 @@ int UserWord(const CQmConf& conf, std::size_t offset) { return fw::U16(conf.GetU
 // signed word).
 int Signed16(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
 
+// A raw user word printed "%d": as its field reads, as a signed 16-bit
+// word, or as a 32-bit value.
+struct UserWordLine {
+    enum Form { Field, Signed, Long };
+    const char* label;
+    QmField field;
+    Form form = Field;
+};
+
+namespace F = QmConfField;
+
+constexpr UserWordLine kCommonUserWords[] = {
+    {"System1", F::kUser4},
+    {"System2", F::kUser6},
+    {"System3", F::kUser8},
+    {"System4", F::kUser10},
+    {"System5", F::kUser12},
+    {"System9", F::kUser20},
+    {"System10", F::kUser22},
+    {"System11", F::kUser24, UserWordLine::Signed},
+    {"System12", F::kUser26, UserWordLine::Signed},
+    {"System13", F::kUser28, UserWordLine::Signed},
+    {"System14", F::kCompassUpdateRate},
+    {"System16", F::kNumberOfCells},
+    {"System17", F::kCellSize},
+    {"System22", F::kDiagnosticsInterval, UserWordLine::Long},
+    {"System28", F::kDiagSamples},
+    {"System29", F::kDiagBeamsOrCell},
+    {"System30", F::kDiagPings},
+};
+
+constexpr UserWordLine kVelocimeterUserWords[] = {
+    {"System32", F::kWaveMode},      {"System33", F::kUser438},         {"System34", F::kUser440},
+    {"System35", F::kUser442},       {"System36", F::kWaveCellSize},    {"System37", F::kWaveSamples},
+    {"System38", F::kUser448},       {"System39", F::kUser450},         {"System40", F::kSamplesPerBurst},
+    {"System41", F::kUser454},
+};
+
+// The profilers without the HR option have no "System37" line.
+constexpr UserWordLine kProfilerUserWords[] = {
+    {"System32", F::kWaveMode}, {"System33", F::kUser438},      {"System34", F::kUser440},
+    {"System35", F::kUser442},  {"System36", F::kWaveCellSize}, {"System38", F::kUser448},
+    {"System39", F::kUser450},  {"System40", F::kSamplesPerBurst}, {"System41", F::kUser454},
+};
+
+constexpr UserWordLine kHrProfilerUserWords[] = {
+    {"System32 (PhaseToVel1)", F::kPhaseToVel1}, {"System33 (Ua1)", F::kUa1},
+    {"System34 (Uah1)", F::kUah1},               {"System35 (PhaseToVel2)", F::kPhaseToVel2},
+    {"System36 (Ua2)", F::kUa2},                 {"System37 (Uah2)", F::kUah2},
+    {"System38 (Lag1)", F::kLag1},               {"System39 (Lag2)", F::kLag2},
+    {"System40 (T1Lag2)", F::kT1Lag2},           {"System41 (T2Lag2)", F::kT2Lag2},
+    {"System42 (T3Lag2)", F::kT3Lag2},
+};
+
+constexpr UserWordLine kYwtUserWords[] = {
+    {"System32", F::kWaveMode}, {"System37", F::kWaveSamples},     {"System38", F::kUser448},
+    {"System39", F::kUser450},  {"System40", F::kSamplesPerBurst}, {"System41", F::kUser454},
+};
+
+constexpr UserWordLine kClosingUserWords[] = {
+    {"System42", F::kAnalogOutputScale},
+    {"System43", F::kUser458},
+    {"System44", F::kUser460},
+    {"System45", F::kT1Lag2},
+};
+
+constexpr UserWordLine kZCellUserWords[] = {
+    {"System46", F::kPhaseToVel1},
+    {"System47", F::kUa1},
+    {"System48", F::kUah1},
+};
+
+constexpr UserWordLine kQuintaroUserWords[] = {
+    {"System46", F::kUser494}, {"System47", F::kUser496}, {"System48", F::kUser498}, {"System49", F::kUser500},
+    {"System50", F::kUser502}, {"System51", F::kUser504}, {"System52", F::kUser506}, {"System53", F::kUser508},
+};
+
+template <std::size_t N>
+void AppendUserWords(std::string& out, const CQmConf& conf, const UserWordLine (&lines)[N])
+{
+    for (const auto& line : lines) {
+        int value = 0;
+        switch (line.form) {
+        case UserWordLine::Field:
+            value = conf.Get(line.field);
+            break;
+        case UserWordLine::Signed:
+            value = Signed16(conf.Get(line.field));
+            break;
+        case UserWordLine::Long:
+            value = static_cast<std::int32_t>(conf.GetUnsigned(line.field));
+            break;
+        }
+        AppendLinef(out, line.label, "%d", value);
+    }
+}
+
+
 } // namespace
 
 bool CQmFile::IsHeaderOnlySelection(std::int32_t selection) noexcept
@@ -464,88 +562,23 @@ std::string headertext::FormatUserSetup(const CConfig& c, const CQmConf& conf, i
     }
 
     // Raw user words.
-    AppendLinef(out, "System1", "%d", conf.GetUser4());
-    AppendLinef(out, "System2", "%d", conf.GetUser6());
-    AppendLinef(out, "System3", "%d", conf.GetUser8());
-    AppendLinef(out, "System4", "%d", conf.GetUser10());
-    AppendLinef(out, "System5", "%d", conf.GetUser12());
-    AppendLinef(out, "System9", "%d", conf.GetUser20());
-    AppendLinef(out, "System10", "%d", conf.GetUser22());
-    AppendLinef(out, "System11", "%d", Signed16(conf.GetUser24()));
-    AppendLinef(out, "System12", "%d", Signed16(conf.GetUser26()));
-    AppendLinef(out, "System13", "%d", Signed16(conf.GetUser28()));
-    AppendLinef(out, "System14", "%d", conf.GetCompassUpdateRate());
-    AppendLinef(out, "System16", "%d", conf.GetNumberOfCells());
-    AppendLinef(out, "System17", "%d", conf.GetCellSize());
-    AppendLinef(out, "System22", "%d", static_cast<std::int32_t>(conf.GetDiagnosticsInterval()));
-    AppendLinef(out, "System28", "%d", conf.GetDiagSamples());
-    AppendLinef(out, "System29", "%d", conf.GetDiagBeamsOrCell());
-    AppendLinef(out, "System30", "%d", conf.GetDiagPings());
+    AppendUserWords(out, conf, kCommonUserWords);
     AppendLinef(out, "System31", "%d %d %d %d", UserWord(conf, 76), UserWord(conf, 78), UserWord(conf, 80),
                 UserWord(conf, 82));
-
-    if (velocimeter) {
-        AppendLinef(out, "System32", "%d", conf.GetWaveMode());
-        AppendLinef(out, "System33", "%d", conf.GetUser438());
-        AppendLinef(out, "System34", "%d", conf.GetUser440());
-        AppendLinef(out, "System35", "%d", conf.GetUser442());
-        AppendLinef(out, "System36", "%d", conf.GetWaveCellSize());
-        AppendLinef(out, "System37", "%d", conf.GetWaveSamples());
-        AppendLinef(out, "System38", "%d", conf.GetUser448());
-        AppendLinef(out, "System39", "%d", conf.GetUser450());
-        AppendLinef(out, "System40", "%d", conf.GetSamplesPerBurst());
-        AppendLinef(out, "System41", "%d", conf.GetUser454());
-    } else if ((kind == kSorvantaProfiler || kind == kTavoProfiler) && hr) {
-        AppendLinef(out, "System32 (PhaseToVel1)", "%d", conf.GetPhaseToVel1());
-        AppendLinef(out, "System33 (Ua1)", "%d", conf.GetUa1());
-        AppendLinef(out, "System34 (Uah1)", "%d", conf.GetUah1());
-        AppendLinef(out, "System35 (PhaseToVel2)", "%d", conf.GetPhaseToVel2());
-        AppendLinef(out, "System36 (Ua2)", "%d", conf.GetUa2());
-        AppendLinef(out, "System37 (Uah2)", "%d", conf.GetUah2());
-        AppendLinef(out, "System38 (Lag1)", "%d", conf.GetLag1());
-        AppendLinef(out, "System39 (Lag2)", "%d", conf.GetLag2());
-        AppendLinef(out, "System40 (T1Lag2)", "%d", conf.GetT1Lag2());
-        AppendLinef(out, "System41 (T2Lag2)", "%d", conf.GetT2Lag2());
-        AppendLinef(out, "System42 (T3Lag2)", "%d", conf.GetT3Lag2());
-    } else if (kind == kSorvantaProfiler || kind == kTavoProfiler) {
-        // These kinds have no "System37" line.
-        AppendLinef(out, "System32", "%d", conf.GetWaveMode());
-        AppendLinef(out, "System33", "%d", conf.GetUser438());
-        AppendLinef(out, "System34", "%d", conf.GetUser440());
-        AppendLinef(out, "System35", "%d", conf.GetUser442());
-        AppendLinef(out, "System36", "%d", conf.GetWaveCellSize());
-        AppendLinef(out, "System38", "%d", conf.GetUser448());
-        AppendLinef(out, "System39", "%d", conf.GetUser450());
-        AppendLinef(out, "System40", "%d", conf.GetSamplesPerBurst());
-        AppendLinef(out, "System41", "%d", conf.GetUser454());
-    } else if (kind == kYwtInstrument) {
-        AppendLinef(out, "System32", "%d", conf.GetWaveMode());
-        AppendLinef(out, "System37", "%d", conf.GetWaveSamples());
-        AppendLinef(out, "System38", "%d", conf.GetUser448());
-        AppendLinef(out, "System39", "%d", conf.GetUser450());
-        AppendLinef(out, "System40", "%d", conf.GetSamplesPerBurst());
-        AppendLinef(out, "System41", "%d", conf.GetUser454());
-    }
-
+    if (velocimeter)
+        AppendUserWords(out, conf, kVelocimeterUserWords);
+    else if ((kind == kSorvantaProfiler || kind == kTavoProfiler) && hr)
+        AppendUserWords(out, conf, kHrProfilerUserWords);
+    else if (kind == kSorvantaProfiler || kind == kTavoProfiler)
+        AppendUserWords(out, conf, kProfilerUserWords);
+    else if (kind == kYwtInstrument)
+        AppendUserWords(out, conf, kYwtUserWords);
     // The plain "System42" follows the HR profilers' "System42 (T3Lag2)" too.
-    AppendLinef(out, "System42", "%d", conf.GetAnalogOutputScale());
-    AppendLinef(out, "System43", "%d", conf.GetUser458());
-    AppendLinef(out, "System44", "%d", conf.GetUser460());
-    AppendLinef(out, "System45", "%d", conf.GetT1Lag2());
-    if (c.m_zCellEnabled != 0) {
-        AppendLinef(out, "System46", "%d", conf.GetPhaseToVel1());
-        AppendLinef(out, "System47", "%d", conf.GetUa1());
-        AppendLinef(out, "System48", "%d", conf.GetUah1());
-    }
+    AppendUserWords(out, conf, kClosingUserWords);
+    if (c.m_zCellEnabled != 0)
+        AppendUserWords(out, conf, kZCellUserWords);
     if (kind == kQuintaroVelocimeter) {
-        AppendLinef(out, "System46", "%d", conf.GetUser494());
-        AppendLinef(out, "System47", "%d", conf.GetUser496());
-        AppendLinef(out, "System48", "%d", conf.GetUser498());
-        AppendLinef(out, "System49", "%d", conf.GetUser500());
-        AppendLinef(out, "System50", "%d", conf.GetUser502());
-        AppendLinef(out, "System51", "%d", conf.GetUser504());
-        AppendLinef(out, "System52", "%d", conf.GetUser506());
-        AppendLinef(out, "System53", "%d", conf.GetUser508());
+        AppendUserWords(out, conf, kQuintaroUserWords);
         // Stored header files of this kind carry a second "System39" here.
         const auto w = conf.GetUser468Words();
         AppendLinef(out, "System39", "%d %d %d %d", w[0], w[1], w[2], w[3]);

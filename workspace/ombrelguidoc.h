@@ -129,6 +129,10 @@ public:
     // set, the current-data quality settings of the processed file, and the
     // data file format section.
     std::string FormatProcessedHeader(const std::string& base, std::uint32_t bits, bool rawPings);
+    // Writes that text into the open header file (each "\n" becomes CR LF).
+    // False, writing nothing, when the header file is not open; a failed
+    // write raises the file's exception to the exporter.
+    bool WriteProcessedHeaderFile(const std::string& base, std::uint32_t bits, bool rawPings);
 
     // --- members, in the order the program keeps them
 

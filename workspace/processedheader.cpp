@@ -177,3 +177,11 @@ std::string COmbrelGUIDoc::FormatProcessedHeader(const std::string& base, std::u
     text += FormatDataFileFormat(base, bits, rawPings);
     return text;
 }
+
+bool COmbrelGUIDoc::WriteProcessedHeaderFile(const std::string& base, std::uint32_t bits, bool rawPings)
+{
+    if (!m_headerFile.IsOpen())
+        return false;
+    m_headerFile.WriteString(FormatProcessedHeader(base, bits, rawPings));
+    return true;
+}

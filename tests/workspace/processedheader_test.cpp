@@ -7,6 +7,7 @@
 #include "format/instrumentkind.h"
 #include "platform/dateformat.h"
 #include "testdata/configwriter.h"
+#include "testdata/testdata.h"
 
 #include <gtest/gtest.h>
 
@@ -519,6 +520,20 @@ TEST(ProcessedHeader, ProcessedFileAloneDescribesItsOwnConfiguration)
     // The copies stay: the data file format section reads them.
     EXPECT_EQ(h.doc.m_rawFileInfo.m_config.m_cells, 17);
     EXPECT_EQ(h.doc.m_rawFileInfo.m_conf.GetDeploymentName(), "ALONE");
+}
+
+TEST(ProcessedHeader, WrittenIntoTheOpenHeaderFileWithCrLf)
+{
+    fw::ScopedDateFormat dates("%m/%d/%Y", "%H:%M:%S");
+    const GoldenCase& kind2 = kGoldenCases[2];
+    HeaderDoc h(kind2.spec(), kind2.adjust);
+    EXPECT_FALSE(h.doc.WriteProcessedHeaderFile("/exp/deploy1", kind2.bits, false));
+    testdata::TempDir dir;
+    const std::string path = (dir / "deploy1.whr").string();
+    ASSERT_TRUE(h.doc.m_headerFile.Open(path, fw::File::modeCreate | fw::File::modeWrite));
+    EXPECT_TRUE(h.doc.WriteProcessedHeaderFile("/exp/deploy1", kind2.bits, false));
+    h.doc.m_headerFile.Close();
+    EXPECT_EQ(ReadFile(path), ReadFile(fs::path(KALVO_WORKSPACE_GOLDEN_DIR) / "kind2.whr"));
 }
 
 // The labels of the data file format section's blocks, in order.
