@@ -157,7 +157,15 @@ QAction* CommandRouter::MakeAction(int id, const QString* text)
                 keys.append(QKeySequence(QString::fromLatin1(a.key)));
         action->setShortcuts(keys);
     }
-    connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    // The action's state may be older than the update rule's answer now (a
+    // key pressed between two updates): a command that is disabled now does
+    // not run.
+    connect(action, &QAction::triggered, this, [this, id] {
+        if (QueryState(id).enabled)
+            Execute(id);
+        else
+            UpdateAll();
+    });
     actions_[id].push_back(action);
     return action;
 }

@@ -114,7 +114,8 @@ private:
 // The id of an action made by a router, or 0.
 int CommandIdOf(const QAction* action);
 
-// Takes `action` out of every menu that holds it. When the entries just
+// Takes `action` out of every menu that holds it (a toolbar keeps its
+// button, disabled). When the entries just
 // above and just below it were both separators (a missing entry counts as
 // one), one separator goes too: the one above when there is an entry above,
 // else the one below, so that no two separators follow each other.

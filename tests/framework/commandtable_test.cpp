@@ -3,6 +3,7 @@
 #include "framework/commandtable.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -113,6 +114,18 @@ TEST(CommandBars, MenusAreBuiltFromTheTable)
     QMenu* web = fw::FindPopup(&bar, QStringLiteral("Quorel on the Web"));
     ASSERT_NE(web, nullptr);
     EXPECT_TRUE(Titles(*web).contains(QStringLiteral("Quorel &Forum")));
+
+    // As a person sees it: nothing handles the playback here, so all greyed.
+    data->popup(QPoint(0, 0));
+    EXPECT_FALSE(router.Action(fw::cmd::kPlay)->isEnabled());
+    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
+    data->grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/menu_data.png"));
+    data->hide();
+    QMenu* window = fw::FindPopup(&bar, QStringLiteral("Window"));
+    ASSERT_NE(window, nullptr);
+    window->popup(QPoint(0, 0));
+    window->grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/menu_window.png"));
+    window->hide();
 
     QMenu* tabs = fw::BuildPopupMenu(&bar, router, fw::res::kTabMenu);
     ASSERT_NE(tabs, nullptr);

@@ -1,3 +1,4 @@
+#include "framework/commandbars.h"
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -357,6 +360,38 @@ TEST(DocTemplate, CloseAllTakesFramesThenDocuments)
     EXPECT_TRUE(f.area.subWindowList().isEmpty());
 }
 
+// Frames of their own (the area's rule of one maximised child aside): each
+// gets the show command.
+TEST(DocTemplate, ShowAllFramesShowsEveryFrame)
+{
+    Fixture f;
+    std::vector<QMdiSubWindow*> made; // the template deletes them
+    fw::DocTemplate own("TextDocument", "\nUntitled", [&made](fw::Document& doc) -> QMdiSubWindow* {
+        made.push_back(new QMdiSubWindow);
+        made.back()->setWidget(new fw::View(&doc));
+        return made.back();
+    });
+    fw::Document* a = own.OpenDocumentFile(std::nullopt);
+    own.OpenDocumentFile(std::nullopt);
+    own.CreateNewFrame(*a)->show();
+    ASSERT_EQ(made.size(), 3u);
+    struct Case {
+        int showCmd;
+        Qt::WindowState state;
+    };
+    for (const Case c : {Case{3, Qt::WindowMaximized}, Case{6, Qt::WindowMinimized}, Case{1, Qt::WindowNoState},
+                         Case{2, Qt::WindowMinimized}, Case{3, Qt::WindowMaximized}}) {
+        own.ShowAllFrames(c.showCmd);
+        for (QMdiSubWindow* w : made) {
+            // A minimised window keeps its maximised mark for the restore.
+            const Qt::WindowState shown = w->isMinimized()   ? Qt::WindowMinimized
+                                          : w->isMaximized() ? Qt::WindowMaximized
+                                                             : Qt::WindowNoState;
+            EXPECT_EQ(shown, c.state) << c.showCmd;
+        }
+    }
+}
+
 // ---- Recent files
 
 std::vector<std::string> Names(const fw::RecentFileList& list)
@@ -434,6 +469,33 @@ TEST(RecentFiles, AFailedOpenDropsItsEntryAndASuccessMovesItUp)
     fw::RecentFileList again;
     again.Load(f.settings);
     EXPECT_EQ(Names(again), Names(recent));
+}
+
+QStringList MenuTexts(const QMenu& menu)
+{
+    QStringList out;
+    for (QAction* a : menu.actions())
+        if (a->isVisible())
+            out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    return out;
+}
+
+TEST(RecentFiles, StandBeforeTheAnchorOfTheFileMenu)
+{
+    fw::CommandRouter router;
+    QMenuBar bar;
+    fw::BuildMenuBar(bar, router, fw::res::kMainMenu);
+    QMenu* file = fw::FindPopup(&bar, QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    fw::RecentFileList list;
+    list.FillMenu(*file, router);
+    EXPECT_EQ(MenuTexts(*file).mid(8).join(QLatin1Char(',')).toStdString(), "P&rint Setup...,|,Recent File,|,E&xit");
+    EXPECT_FALSE(router.Action(fw::cmd::kRecentFile1)->isEnabled());
+    list.Add("/w/a.qwf");
+    list.Add("/w/b.qwf");
+    list.FillMenu(*file, router);
+    EXPECT_EQ(MenuTexts(*file).mid(8).join(QLatin1Char(',')).toStdString(),
+              "P&rint Setup...,|,&1 /w/b.qwf,&2 /w/a.qwf,|,E&xit");
 }
 
 TEST(RecentFiles, MenuEntriesAreRoutedCommands)

@@ -1,6 +1,7 @@
 #include "framework/qtsettings.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,25 @@ TEST(QtSettings, ABrokenFileReadsAsDefaults)
     fw::QtSettings s(path);
     EXPECT_EQ(s.GetInt("Settings", "ViewMode", 0), 0);
     EXPECT_EQ(s.GetString("Recent File List", "File1", ""), "");
+}
+
+} // namespace
+
+namespace {
+
+// The program's own store: organisation "Quorel", application "Kalvo".
+TEST(QtSettings, TheProgramsStoreIsQuorelKalvo)
+{
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+    {
+        fw::QtSettings s;
+        s.WriteInt("Settings", "ViewMode", 1);
+        s.Sync();
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Quorel/Kalvo.conf"))));
+    fw::QtSettings again;
+    EXPECT_EQ(again.GetInt("Settings", "ViewMode", 0), 1);
 }
 
 } // namespace

@@ -251,3 +251,32 @@ TEST(Router, DocumentTargetIsFoundThroughTheView)
 }
 
 } // namespace
+
+namespace {
+
+// A key pressed before the next update: the rule of the moment decides.
+TEST(Router, AnActionThatIsDisabledNowDoesNotRun)
+{
+    struct App : fw::CommandTarget {
+        App()
+        {
+            OnCommand(fw::cmd::kProcessingStart, [this] { ++runs; });
+            OnUpdate(fw::cmd::kProcessingStart, [this](fw::CommandState& s) { s.enabled = allowed; });
+        }
+        bool allowed = true;
+        int runs = 0;
+    } app;
+    fw::CommandRouter router;
+    router.SetApplication(&app);
+    QAction* start = router.Action(fw::cmd::kProcessingStart);
+    router.UpdateAll();
+    ASSERT_TRUE(start->isEnabled());
+    start->trigger();
+    EXPECT_EQ(app.runs, 1);
+    app.allowed = false; // the action still shows enabled
+    start->trigger();
+    EXPECT_EQ(app.runs, 1);
+    EXPECT_FALSE(start->isEnabled());
+}
+
+} // namespace
