@@ -1,5 +1,7 @@
 #include "rawexport/setuptext.h"
 
+#include <cmath>
+
 #include "format/oceanhelpers.h"
 #include "platform/fastformat.h"
 #include "platform/numeric.h"
@@ -114,6 +116,13 @@ std::vector<std::string_view> CommentPieces(std::string_view comments, bool lead
         start = end + 2;
     }
     return pieces;
+}
+
+std::string VelocityRangeText(double range)
+{
+    if (!(range > 0.0) || !std::isfinite(range))
+        return "N/A";
+    return fw::FastFormat("%.2lf m/s", range);
 }
 
 double TenthMm(double cm) { return fw::RoundHalfAway(cm * 100.0) * 0.1; }

@@ -33,6 +33,9 @@ std::string SoftwareVersionDecimal(int version);
 // CR LF is one piece, its line breaks included. An empty text is one empty
 // piece.
 std::vector<std::string_view> CommentPieces(std::string_view comments, bool leadingBreakWhole);
+// A velocity range of the deployment model: "%.2lf m/s", or "N/A" for the
+// range 0 that a zero lag gives (and anything else that is no range).
+std::string VelocityRangeText(double range);
 
 // Distance rules (deployment-model values in cm or m along the beam).
 // A length in cm as mm, rounded half away from zero to 0.1 mm.

@@ -10,6 +10,7 @@
 
 #include "format/fileinfo.h"
 #include "format/systemtime.h"
+#include "platform/calendar.h"
 #include "platform/document.h"
 #include "platform/file.h"
 #include "records/analoginput.h"
@@ -19,6 +20,7 @@
 #include "records/viewsettings.h"
 #include "records/wavedataex.h"
 #include "records/waveprocparam.h"
+#include "workspace/currentquality.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +28,9 @@
 #include <string_view>
 
 struct AppState;
+class CQmDataBuffer;
+class ProcessedOutput;
+struct ProcessingContext;
 
 // File-name classifiers. Each looks at the extension (or, for the averaged
 // mark, the name) of the last path component only, so a folder named
@@ -93,6 +98,97 @@ public:
     enum class SupportCommandState { Enabled, Removed };
     SupportCommandState OnUpdateTechnicalSupport() const;
 
+    // --- the ASCII exports
+
+    // What an export dialog starts with: the export command's preparation
+    // before the dialog runs. The folder, the span and the selection come
+    // from the raw file for the raw export and from the processed file for
+    // the processed one.
+    struct ExportDialogInputs {
+        int instrumentKind = 3;
+        std::string folder;
+        std::string separator;
+        fw::OleDateTime start;
+        fw::OleDateTime end;
+        std::uint32_t bits = 0;
+        std::int32_t includeVelocityTime = 0;
+        std::int32_t profileInterpolation = 0;
+        std::int32_t analogInputScaling = 0;
+        std::int32_t rawPings = 0;
+        // The data file whose name the export files take: the raw path, or
+        // the processed path when there is no raw one (processed export).
+        std::string dataPath;
+    };
+    // "Export Ra&w Data..." (33096) resp. "Expor&t Processed Data..."
+    // (33092) up to the dialog: the document's folder becomes the data
+    // file's folder and its selection the command's preset, every time.
+    ExportDialogInputs PrepareExportDialog(bool processed);
+
+    // Every "Export" of a dialog: stores the separator and the analog input
+    // scaling option, then runs the raw conversion (raw) or the processed
+    // current part and the processed wave part (processed) that the bits ask
+    // for, under the progress pane. False, the pane hidden, at the first
+    // part that fails; that part has shown its message.
+    bool Export(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                std::int32_t includeVelocityTime, std::int32_t profileInterpolation, std::int32_t rawPings,
+                std::int32_t analogInputScaling, const std::string& separator, std::uint32_t bits, bool raw,
+                bool processed);
+    // The raw export of the raw data file through its converter; the
+    // measurement and checksum-error counts become the converter's.
+    bool ExportRawData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                       std::int32_t includeVelocityTime, std::int32_t profileInterpolation, std::int32_t rawPings,
+                       std::int32_t analogInputScaling, const std::string& separator, std::uint32_t bits);
+    // The processed current files of the processed data file between `from`
+    // and `to` (inclusive, whole seconds), and the ".whr" when asked.
+    virtual bool ExportProcessedData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                                     std::int32_t profileInterpolation, std::int32_t rawPings, std::uint32_t bits);
+    // The processed wave files.
+    virtual bool ExportWaveData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                                std::uint32_t bits);
+    // The processed header asked for alone (0x8000001 and no data file
+    // bit): the ".whr" is written by itself; true only when it was.
+    bool ExportProcessedHeaderOnly(const std::string& folder, std::uint32_t bits);
+
+    // The export base: `folder`, a "/" unless it ends with one, and the name
+    // (no folder, no extension) of `dataPath`.
+    static std::string BuildExportBaseName(const std::string& folder, const std::string& dataPath);
+    // The file whose name the processed export files take.
+    std::string GetProcessedExportDataPath() const;
+
+    // --- the processed current export's parts
+
+    // Opens the files the bits ask for, in the table's order (the per-beam
+    // files for the beams of the set-up); the CSV file gets its title line.
+    // False, with a message naming the file and its cause, at the first
+    // file that cannot be created; the caller closes those opened before.
+    bool OpenProcessedExportFiles(const std::string& base, std::uint32_t bits);
+    // Closes every open export file, ignoring errors.
+    void CloseProcessedExportFiles();
+    // Closes every open export file; a failed write raises fw::FileException.
+    void FlushProcessedExportFiles();
+    // The lines of the current profile and sensor record, in the order
+    // velocity, amplitude, correlation, sensor, profile, CSV, NMEA.
+    void WriteExportLines(std::uint32_t bits, std::int32_t burstCounter, std::int32_t ensembleCounter);
+    // "$PKZVI,kind,serial,beams,cells,blanking,cell size,coordinates*hh".
+    std::string FormatInfoSentence();
+    // The next profile of the window decoded with its current-quality record
+    // of the same time into the first profile and sensor record.
+    bool ReadNextProfile(CQmDataBuffer& scanner, const CSystemTime& start, const CSystemTime& end);
+    // The middle record between the previous (second) and the current
+    // (first) profile and sensor record, into the first.
+    void InterpolateProfile();
+    // The next wave burst of the window: its result group decoded into the
+    // wave record. The record that ends a group is left for the next search.
+    enum class WaveBurstRead { None, NoSpectrum, Burst };
+    WaveBurstRead ReadNextWaveBurst(CQmDataBuffer& scanner, const CSystemTime& start, const CSystemTime& end);
+    // The full directional spectra of the decoded burst; always true.
+    bool PrepareDirectionalSpectra();
+
+    // The ".whr" text, in its order: the header text, the wave processing
+    // configuration (with 0x100000), the current-data quality settings and
+    // the "Data file format" section.
+    std::string AssembleProcessedHeader(const std::string& base, std::uint32_t bits, bool rawPings);
+
     bool OnFileSaveWorkspace();
     bool OnFileSaveWorkspaceAs();
 
@@ -106,10 +202,35 @@ public:
     // Clears the paths, the flags and both file informations.
     void DeleteContents() override;
 
-    // --- the processed export's header file (".whr")
+    // --- the processing run (processingrun.h), on the members below
 
-    // The title line "[base + extension]" (the raw file's extension, or the
-    // processed file's when the document holds no raw file), the rule, the
+    // Sets up the record objects and the current-quality engine from the raw
+    // file's configuration (the processed file's when there is no raw file).
+    bool PrepareProcessing();
+    // Writes the processing settings into `conf` and sets the noise level.
+    bool ApplyProcessingSettings(CQmConf& conf);
+    // Writes the processed data file; false, with a message, on failure.
+    bool RunProcessing();
+    // Rates the scanner's current profile record and writes it and its
+    // quality record to `out`.
+    bool ProcessProfileRecord(CQmDataBuffer& scanner, ProcessedOutput& out);
+    // Writes the record unchanged (2 x its size word bytes).
+    bool CopyRecord(fw::Bytes record, ProcessedOutput& out);
+    // The time window test of processing and the processed exports; keeps
+    // the first and last in-window time.
+    bool IsInTimeWindow(const CSystemTime& time, const CSystemTime& start, const CSystemTime& end);
+    // The engine that rates the profiles: ours unless another is set (tests).
+    void SetCurrentQualityEngine(CurrentQualityEngine& engine) noexcept { m_qualityEngine = &engine; }
+    // The members the processing run works on.
+    ProcessingContext ProcessingMembers();
+
+    // --- the processed export's header file (".whr"), which
+    // AssembleProcessedHeader puts together
+
+    // The title line "[base + extension]" (the extension of the raw file
+    // information's path, or of the processed one's when the document holds
+    // no raw file; the data file path when the information has no path yet),
+    // the rule, the
     // statistics, the user setup, hardware and head sections of the raw
     // slot's configuration, then "\n". With no raw file the processed
     // file's configuration and deployment model are first copied over the
@@ -124,15 +245,6 @@ public:
     // The "Data file format" section of the selected files (export bits),
     // from the raw slot's deployment model; empty for bits 0.
     std::string FormatDataFileFormat(const std::string& base, std::uint32_t bits, bool rawPings) const;
-    // The whole header text in its order: WriteHeaderFile, the wave
-    // processing configuration when the wave parameter bit (0x100000) is
-    // set, the current-data quality settings of the processed file, and the
-    // data file format section.
-    std::string FormatProcessedHeader(const std::string& base, std::uint32_t bits, bool rawPings);
-    // Writes that text into the open header file (each "\n" becomes CR LF).
-    // False, writing nothing, when the header file is not open; a failed
-    // write raises the file's exception to the exporter.
-    bool WriteProcessedHeaderFile(const std::string& base, std::uint32_t bits, bool rawPings);
 
     // --- members, in the order the program keeps them
 
@@ -183,17 +295,20 @@ public:
     // 14: the wave burst of processing and of the processed wave export.
     CWaveDataEx m_waveData;
 
-    // 15: the current-quality library's exchange records and areas.
-    std::array<std::uint8_t, 64> m_currentDataInfo{};
+    // 15: the current-quality engine's exchange records and areas, laid out
+    // as currentquality.h states.
+    CurrentDataInfo m_currentDataInfo{};
     CurrentQualityParams m_qualityParams{};
-    std::array<std::uint8_t, 2560> m_qualityArea1{};
-    std::array<std::uint8_t, 8320> m_qualityArea2{};
+    CurrentQualityArea1 m_qualityArea1{};
+    CurrentQualityArea2 m_qualityArea2{};
 
     // 16: the default amplitude noise level (counts).
     std::uint16_t m_noiseLevel = 0;
 
     // 17: the previous exported record time (profile interpolation).
     CSystemTime m_previousExportTime;
+    // The structure id of the profile ReadNextProfile delivered last.
+    std::uint8_t m_lastProfileId = 0;
 
     // 18: export state.
     std::uint32_t m_rawExportBits = 0;
@@ -218,11 +333,10 @@ public:
     fw::TextFile m_profileFile;
     fw::TextFile m_csvFile;
     fw::TextFile m_nmeaFile;
-};
 
-// The base of the processed export files: the folder, a "/" when it does
-// not end in one, and the file title (the name without its extension).
-std::string ProcessedExportBase(std::string_view folder, std::string_view fileTitle);
+private:
+    CurrentQualityEngine* m_qualityEngine = &DefaultCurrentQualityEngine();
+};
 
 // Registers "COmbrelGUIDoc" with the document class registry; the documents
 // it creates use `app`.

@@ -5,9 +5,10 @@
 
 #include "rawexport/columnlist.h"
 #include "rawexport/configsections.h"
+#include "rawexport/exportselection.h"
 #include "rawexport/formatlists.h"
 #include "rawexport/headertext.h"
-#include "rawexport/qmfile.h"
+#include "platform/splitpath.h"
 
 #include <string>
 
@@ -22,16 +23,6 @@ namespace {
 
 constexpr auto kProcessed = HeaderVariant::Processed;
 
-// Export selection bits of the processed export's files.
-constexpr std::uint32_t kVelocityBits = 0x2;
-constexpr std::uint32_t kAmplitudeBits = 0x4;
-constexpr std::uint32_t kSensorBits = 0x8;
-constexpr std::uint32_t kCorrelationBits = 0x800;
-constexpr std::uint32_t kProfileBits = 0x1000;
-constexpr std::uint32_t kCsvBits = 0x2000;
-constexpr std::uint32_t kNmeaBits = 0x10000;
-constexpr std::uint32_t kWaveParameterBits = 0x100000;
-
 // The single-file blocks after the per-beam ones, in the section's order.
 struct FileBlock {
     std::uint32_t bit;
@@ -40,13 +31,13 @@ struct FileBlock {
 };
 
 constexpr FileBlock kWaveBlocks[] = {
-    {kWaveParameterBits, "wap", headertext::WaveParameterList},
-    {0x200000, "was", headertext::EnergySpectrumList},
-    {0x400000, "wdr", headertext::DirectionalSpectrumList},
-    {0x800000, "wds", headertext::FullDirectionalSpectrumText},
-    {0x4000000, "wft", headertext::WaveForceText},
-    {0x1000000, "wcf", headertext::FourierCoefficientText},
-    {0x2000000, "wst", headertext::AstTimeSeriesText},
+    {kExportWaveParameters, "wap", headertext::WaveParameterList},
+    {kExportEnergySpectra, "was", headertext::EnergySpectrumList},
+    {kExportDirectionalSpectra, "wdr", headertext::DirectionalSpectrumList},
+    {kExportFullDirectional, "wds", headertext::FullDirectionalSpectrumText},
+    {kExportWavector, "wft", headertext::WaveForceText},
+    {kExportFourier, "wcf", headertext::FourierCoefficientText},
+    {kExportAstTimeSeries, "wst", headertext::AstTimeSeriesText},
 };
 
 // The first non-empty of the candidates, or null.
@@ -61,24 +52,18 @@ const CSystemTime* FirstSet(std::initializer_list<const CSystemTime*> candidates
 
 } // namespace
 
-std::string ProcessedExportBase(std::string_view folder, std::string_view fileTitle)
-{
-    std::string base(folder);
-    if (!base.empty() && base.back() != '/')
-        base += '/';
-    base.append(fileTitle);
-    return base;
-}
-
 std::string COmbrelGUIDoc::WriteHeaderFile(const std::string& base)
 {
-    std::string extension = m_rawFileInfo.GetExtension();
+    const auto extensionOf = [](const CFileInfo& info, const std::string& dataPath) {
+        return fw::CSplitPath(info.m_path.empty() ? dataPath : info.m_path).extension;
+    };
+    std::string extension = extensionOf(m_rawFileInfo, m_rawDataPath);
     if (!m_hasRawFile) {
         // A processed file opened alone: every section describes its
         // configuration, read from the raw slot like any other.
         m_rawFileInfo.m_conf = m_processedFileInfo.m_conf;
         m_rawFileInfo.m_config = m_processedFileInfo.m_config;
-        extension = m_processedFileInfo.GetExtension();
+        extension = extensionOf(m_processedFileInfo, m_processedDataPath);
     }
     std::string text = "[" + base + extension + "]\n";
     headertext::AppendRule(text);
@@ -140,48 +125,30 @@ std::string COmbrelGUIDoc::FormatDataFileFormat(const std::string& base, std::ui
                   headertext::PerBeamList(quantity, b, counters, zCell, kProcessed));
     };
 
-    if ((bits & kVelocityBits) != 0) {
+    if ((bits & kExportVelocity) != 0) {
         perBeam('v', BeamQuantity::Velocity);
         if (hr)
             block("hr2", headertext::Hr2List());
     }
-    if ((bits & kAmplitudeBits) != 0)
+    if ((bits & kExportAmplitude) != 0)
         perBeam('a', BeamQuantity::Amplitude);
-    if ((bits & kCorrelationBits) != 0 && (hr || newest))
+    if ((bits & kExportCorrelation) != 0 && (hr || newest))
         perBeam('c', BeamQuantity::Correlation);
-    if ((bits & kSensorBits) != 0)
+    if ((bits & kExportSensors) != 0)
         block("sen", headertext::SensorList(c.m_distanceEnabled != 0, counters));
-    if ((bits & kProfileBits) != 0) {
+    if ((bits & kExportProfile) != 0) {
         const auto shape = hr ? headertext::ProfileShape::Hr
                            : newest ? headertext::ProfileShape::Newest
                                     : headertext::ProfileShape::Classic;
         block("dat", headertext::ProfileDataList(shape, rawPings, kProcessed));
     }
-    if ((bits & kCsvBits) != 0)
+    if ((bits & kExportCsv) != 0)
         block("csv", headertext::CsvList());
-    if ((bits & kNmeaBits) != 0)
+    if ((bits & kExportNmea) != 0)
         block("nmea", headertext::NmeaList());
     for (const auto& wave : kWaveBlocks) {
         if ((bits & wave.bit) != 0)
             block(wave.extension, wave.list());
     }
     return out;
-}
-
-std::string COmbrelGUIDoc::FormatProcessedHeader(const std::string& base, std::uint32_t bits, bool rawPings)
-{
-    std::string text = WriteHeaderFile(base);
-    if ((bits & kWaveParameterBits) != 0)
-        m_waveData.WriteProcessingHeader(text, true);
-    text += CQmFile::FormatCurrentQcSettings(m_processedFileInfo.m_conf);
-    text += FormatDataFileFormat(base, bits, rawPings);
-    return text;
-}
-
-bool COmbrelGUIDoc::WriteProcessedHeaderFile(const std::string& base, std::uint32_t bits, bool rawPings)
-{
-    if (!m_headerFile.IsOpen())
-        return false;
-    m_headerFile.WriteString(FormatProcessedHeader(base, bits, rawPings));
-    return true;
 }

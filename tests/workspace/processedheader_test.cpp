@@ -7,7 +7,6 @@
 #include "format/instrumentkind.h"
 #include "platform/dateformat.h"
 #include "testdata/configwriter.h"
-#include "testdata/testdata.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +207,7 @@ TEST_P(ProcessedHeaderGolden, WholeTextMatchesTheKeptFile)
     const GoldenCase& c = GetParam();
     fw::ScopedDateFormat dates("%m/%d/%Y", "%H:%M:%S");
     HeaderDoc h(c.spec(), c.adjust);
-    const std::string text = WithCrLf(h.doc.FormatProcessedHeader("/exp/deploy1", c.bits, false));
+    const std::string text = WithCrLf(h.doc.AssembleProcessedHeader("/exp/deploy1", c.bits, false));
     const fs::path golden = fs::path(KALVO_WORKSPACE_GOLDEN_DIR) / (std::string(c.name) + ".whr");
     if (std::getenv("KALVO_WRITE_GOLDEN") != nullptr) {
         std::ofstream(golden, std::ios::binary) << text;
@@ -257,7 +256,7 @@ TEST(ProcessedHeader, TitleStatisticsAndSectionFraming)
     fw::ScopedDateFormat dates("%m/%d/%Y", "%H:%M:%S");
     HeaderDoc h(testdata::ConfigSpecForKind(2));
     for (const char* folder : {"/exp", "/exp/"}) {
-        const std::string base = ProcessedExportBase(folder, "deploy1");
+        const std::string base = COmbrelGUIDoc::BuildExportBaseName(folder, "/data/deploy1.wpb");
         EXPECT_EQ(base, "/exp/deploy1");
         const std::string text = h.doc.WriteHeaderFile(base);
         EXPECT_EQ(text.rfind("[/exp/deploy1.wpr]\n" + kRule + "\n" + Labelled("Number of measurements", "120") + "\n",
@@ -520,20 +519,6 @@ TEST(ProcessedHeader, ProcessedFileAloneDescribesItsOwnConfiguration)
     // The copies stay: the data file format section reads them.
     EXPECT_EQ(h.doc.m_rawFileInfo.m_config.m_cells, 17);
     EXPECT_EQ(h.doc.m_rawFileInfo.m_conf.GetDeploymentName(), "ALONE");
-}
-
-TEST(ProcessedHeader, WrittenIntoTheOpenHeaderFileWithCrLf)
-{
-    fw::ScopedDateFormat dates("%m/%d/%Y", "%H:%M:%S");
-    const GoldenCase& kind2 = kGoldenCases[2];
-    HeaderDoc h(kind2.spec(), kind2.adjust);
-    EXPECT_FALSE(h.doc.WriteProcessedHeaderFile("/exp/deploy1", kind2.bits, false));
-    testdata::TempDir dir;
-    const std::string path = (dir / "deploy1.whr").string();
-    ASSERT_TRUE(h.doc.m_headerFile.Open(path, fw::File::modeCreate | fw::File::modeWrite));
-    EXPECT_TRUE(h.doc.WriteProcessedHeaderFile("/exp/deploy1", kind2.bits, false));
-    h.doc.m_headerFile.Close();
-    EXPECT_EQ(ReadFile(path), ReadFile(fs::path(KALVO_WORKSPACE_GOLDEN_DIR) / "kind2.whr"));
 }
 
 // The labels of the data file format section's blocks, in order.
