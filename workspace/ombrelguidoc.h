@@ -188,10 +188,6 @@ public:
     // configuration (with 0x100000), the current-data quality settings and
     // the "Data file format" section.
     std::string AssembleProcessedHeader(const std::string& base, std::uint32_t bits, bool rawPings);
-    // The first part of the ".whr": the title line "[base.ext]" and what follows.
-    std::string WriteHeaderFile(const std::string& base);
-    // The ".whr"'s "Data file format" section.
-    std::string FormatDataFileFormat(const std::string& base, std::uint32_t bits, bool rawPings);
 
     bool OnFileSaveWorkspace();
     bool OnFileSaveWorkspaceAs();
@@ -227,6 +223,28 @@ public:
     void SetCurrentQualityEngine(CurrentQualityEngine& engine) noexcept { m_qualityEngine = &engine; }
     // The members the processing run works on.
     ProcessingContext ProcessingMembers();
+
+    // --- the processed export's header file (".whr"), which
+    // AssembleProcessedHeader puts together
+
+    // The title line "[base + extension]" (the extension of the raw file
+    // information's path, or of the processed one's when the document holds
+    // no raw file; the data file path when the information has no path yet),
+    // the rule, the
+    // statistics, the user setup, hardware and head sections of the raw
+    // slot's configuration, then "\n". With no raw file the processed
+    // file's configuration and deployment model are first copied over the
+    // raw slot's, and stay there.
+    std::string WriteHeaderFile(const std::string& base);
+    // Measurement and checksum-error counts, the burst counts when any burst
+    // was exported, and the first and last measurement times. A time is the
+    // in-window time, else the start (end) of the chosen span of the raw
+    // file's main data kind, else of its second kind; the fallback is stored
+    // as the in-window time. "N/A" when none is set.
+    std::string FormatStatistics();
+    // The "Data file format" section of the selected files (export bits),
+    // from the raw slot's deployment model; empty for bits 0.
+    std::string FormatDataFileFormat(const std::string& base, std::uint32_t bits, bool rawPings) const;
 
     // --- members, in the order the program keeps them
 
