@@ -27,14 +27,14 @@ struct ViewFixture {
     ViewFixture()
     {
         RegisterViewClasses();
-        EXPECT_TRUE(f.Read(6));
+        EXPECT_TRUE(f.Read(6, 100));
         main.resize(400, 300);
         view.resize(300, 400);
         view.mainView = &main;
         contour = dynamic_cast<CPEContourGraph*>(main.AddGraph("CPEContourGraph"));
         contour->InitDefaults();
         contour->SetQuantity(0);
-        contour->SetYScale(1, 3, 1.0, 21.0);
+        contour->SetYScale(1, 3, -0.62, -0.01);
     }
     viewtest::DocFixture f;
     CPEView main{nullptr};
