@@ -49,6 +49,12 @@ public:
     // The new series for the caller to fill, or null for a primary series
     // after a secondary one.
     CPESubset* AddSubset(int id, bool secondary);
+    // Drops every series of the axis (the axis stays).
+    void RemoveSubsets() noexcept
+    {
+        subsets_.clear();
+        secondaryCount_ = 0;
+    }
     int GetSubsetCount() const noexcept { return static_cast<int>(subsets_.size()); }
     CPESubset* GetSubset(int i) const
     {

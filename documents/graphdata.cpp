@@ -130,24 +130,38 @@ void CGraphData::SetGeometry(double blanking, double cellSize, double mountingDe
     downLooking_ = downLooking ? 1 : 0;
     depthAxis_ = depthAxis ? 1 : 0;
 
+    const CellGeometry g{blanking, cellSize, mountingDepth, secondHead, downLooking, depthAxis};
+    g.Bounds(cells_, yLower_, yUpper_);
+}
+
+void CellGeometry::Bounds(int cells, double& lower, double& upper) const noexcept
+{
     // Centre of the main head's first cell, and the profile's length.
     double h = blanking + 0.5 * cellSize;
     if (secondHead)
         h -= cellSize;
-    const double length = cells_ * cellSize;
+    const double length = cells * cellSize;
     if (depthAxis && downLooking) {
-        yUpper_ = -(h + mountingDepth);
-        yLower_ = yUpper_ - length;
+        upper = -(h + mountingDepth);
+        lower = upper - length;
     } else if (depthAxis) {
-        yLower_ = h - mountingDepth;
-        yUpper_ = yLower_ + length;
+        lower = h - mountingDepth;
+        upper = lower + length;
     } else if (downLooking) {
-        yUpper_ = -h;
-        yLower_ = -h - length;
+        upper = -h;
+        lower = -h - length;
     } else {
-        yLower_ = h;
-        yUpper_ = h + length;
+        lower = h;
+        upper = h + length;
     }
+}
+
+double CellGeometry::Position(int cell) const noexcept
+{
+    const double x = secondHead ? cell * cellSize + blanking : (cell + 1) * cellSize + blanking;
+    if (depthAxis)
+        return downLooking ? x + mountingDepth : mountingDepth - x;
+    return downLooking ? -x : x;
 }
 
 void CGraphData::SetAnalogScales(double scale1, double scale2)
@@ -325,10 +339,8 @@ std::int64_t CGraphData::TimeToIndex(const CSystemTime& time) const noexcept
 
 double CGraphData::GetCellPosition(int cell) const noexcept
 {
-    const double x = secondHead_ != 0 ? cell * cellSize_ + blanking_ : (cell + 1) * cellSize_ + blanking_;
-    if (depthAxis_ != 0)
-        return downLooking_ != 0 ? x + mountingDepth_ : mountingDepth_ - x;
-    return downLooking_ != 0 ? -x : x;
+    const CellGeometry g{blanking_, cellSize_, mountingDepth_, secondHead_ != 0, downLooking_ != 0, depthAxis_ != 0};
+    return g.Position(cell);
 }
 
 int CGraphData::GetSeries(int code, int cell, const double** times, const float** values) const

@@ -52,6 +52,21 @@ inline constexpr int kCounter = 46;
 inline constexpr int kCodeLimit = 47; // every code lies below this
 } // namespace SeriesCode
 
+// The vertical geometry of a profile's cells: the bounds of the cell axis
+// and the position of one cell. The store and the contour image share it.
+struct CellGeometry {
+    double blanking = 0.0;
+    double cellSize = 0.0;
+    double mountingDepth = 0.0;
+    bool secondHead = false;
+    bool downLooking = false;
+    bool depthAxis = false;
+
+    // Lower and upper bound of the axis of `cells` cells.
+    void Bounds(int cells, double& lower, double& upper) const noexcept;
+    double Position(int cell) const noexcept;
+};
+
 class CGraphData {
 public:
     // A bin or cell without samples.

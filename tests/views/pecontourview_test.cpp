@@ -1,0 +1,135 @@
+// The contour view offscreen: its commands, read-out text, the image over
+// a document's data and its archive.
+#include "views/pecontourview.h"
+
+#include "charts/chartapi.h"
+#include "docfixture.h"
+#include "platform/archive.h"
+#include "platform/dateformat.h"
+#include "views/pecontourgraph.h"
+#include "views/profileview.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void SaveScreenshot(const QImage& image, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
+    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
+}
+
+TEST(ContourView, QuantityCommands)
+{
+    struct Case {
+        int command;
+        int quantity;
+        const char* title;
+    };
+    const Case cases[] = {
+        {33002, 0, "Speed (m/s)"},
+        {33008, 7, "Z velocity (m/s)"},
+        {33009, 6, "Y velocity (m/s)"},
+        {33014, 12, "Signal strength Beam 1 (dB)"},
+        {33015, 13, "Signal strength Beam 2 (dB)"},
+        {33016, 14, "Signal strength Beam 3 (dB)"},
+        {33018, 16, "Average signal strength (dB)"},
+        {33042, 230, "Spectrogram (m2/Hz)"},
+        {33013, -1, nullptr},
+        {33017, -1, nullptr},
+        {33023, -1, nullptr},
+    };
+    RegisterViewClasses();
+    CPEContourView view;
+    view.resize(400, 300);
+    view.OnInitialUpdate();
+    ASSERT_NE(view.GetContourGraph(), nullptr);
+    for (const auto& c : cases) {
+        EXPECT_EQ(CPEContourView::QuantityOfCommand(c.command), c.quantity) << c.command;
+        EXPECT_TRUE(view.OnQuantityCommand(c.command));
+        if (c.title != nullptr) {
+            EXPECT_EQ(view.GetContourGraph()->GetQuantity(), c.quantity);
+            EXPECT_EQ(view.GetContourGraph()->GetChart()->getText(2105), c.title);
+        }
+    }
+    EXPECT_FALSE(view.OnQuantityCommand(33030));
+}
+
+TEST(ContourView, ReadoutText)
+{
+    fw::ScopedDateFormat pinned("%d.%m.%Y", "%H:%M:%S");
+    const double t = 44260.0 + (14 * 3600 + 7 * 60 + 9) / 86400.0; // 2021-03-05 14:07:09
+    EXPECT_EQ(CPEContourView::FormatReadout(t, 2.75, 0.123),
+              "Time: 05.03.2021 14:07:09, Dist:    2.75, Value:   0.123");
+}
+
+TEST(ContourView, ImageOverTheData)
+{
+    RegisterViewClasses();
+    viewtest::DocFixture f;
+    ASSERT_TRUE(f.Read(40, 100));
+    QWidget frame;
+    CPEContourView view(&f.doc, &frame);
+    view.resize(600, 400);
+    view.OnInitialUpdate();
+    view.OnUpdate(nullptr, 1);
+    frame.resize(600, 400);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    view.PlaceOverlays(true);
+    QTest::qWait(50);
+    ASSERT_NE(view.ImageWindow(), nullptr);
+    EXPECT_GT(view.ImageWindow()->width(), 0);
+    EXPECT_GT(view.Grid().GetImageColumns(), 0);
+    EXPECT_LE(view.Grid().GetImageColumns(), view.ImageWindow()->width());
+    // The progress pane showed the raw-data text.
+    EXPECT_NE(std::find(f.pane.shown.begin(), f.pane.shown.end(), "Reading raw profile data...  "), f.pane.shown.end());
+    // The image covers the grid: a cell pixel in the middle has a legend
+    // colour, not the chart's white.
+    const QImage image = view.grab().toImage();
+    const QRect cells = view.ImageWindow()->geometry();
+    const QPoint mid = view.ImageWindow()->mapTo(&view, QPoint(cells.width() / 2, cells.height() / 2));
+    const QRgb px = image.pixel(mid) | 0xFF000000u;
+    bool isLegendColour = false;
+    for (int i = 0; i < 64; ++i)
+        isLegendColour = isLegendColour || px == (CLegendWnd::LegendColour(i) | 0xFF000000u);
+    EXPECT_TRUE(isLegendColour) << std::hex << px;
+    SaveScreenshot(image, "contour_view");
+}
+
+TEST(ContourView, StoredWithoutAGraphReadsBack)
+{
+    RegisterViewClasses();
+    viewtest::DocFixture f;
+    f.app.workspaceLoading = true;
+    CPEContourView view(&f.doc);
+    view.OnInitialUpdate();
+    ASSERT_EQ(view.GetGraphCount(), 0);
+    fw::Archive out;
+    view.Serialize(out);
+    CPEContourView back(&f.doc);
+    back.OnInitialUpdate();
+    fw::Archive in(out.GetBuffer());
+    back.Serialize(in);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    ASSERT_NE(back.GetContourGraph(), nullptr);
+    EXPECT_EQ(back.GetContourGraph()->GetQuantity(), 0);
+
+    // The quantity comes back with the graph.
+    view.OnQuantityCommand(33004);
+    fw::Archive out2;
+    view.Serialize(out2);
+    CPEContourView back2(&f.doc);
+    fw::Archive in2(out2.GetBuffer());
+    back2.Serialize(in2);
+    EXPECT_EQ(back2.GetContourGraph()->GetQuantity(), 2);
+    EXPECT_EQ(back2.GetContourGraph()->GetChart()->getText(2105), "East velocity (m/s)");
+}
+
+} // namespace
