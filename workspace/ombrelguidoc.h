@@ -10,6 +10,7 @@
 
 #include "format/fileinfo.h"
 #include "format/systemtime.h"
+#include "platform/calendar.h"
 #include "platform/document.h"
 #include "platform/file.h"
 #include "records/analoginput.h"
@@ -96,6 +97,36 @@ public:
     // per process) and removed from its menu elsewhere.
     enum class SupportCommandState { Enabled, Removed };
     SupportCommandState OnUpdateTechnicalSupport() const;
+
+    // --- the processed wave export
+
+    // The wave files of the processed data file between `from` and `to`
+    // (inclusive, whole seconds) that the bits ask for, with the ".whr" when
+    // bit 0x8000000 is set: every file created anew and given its start
+    // text, then each burst's lines. A burst without an energy spectrum is
+    // skipped and counted bad; the wave-burst count numbers the bursts
+    // written. False, with a message naming the file and its cause, when a
+    // file cannot be created or written or the processed file cannot be
+    // mapped; the header is still written when its file is open, and every
+    // file is closed.
+    virtual bool ExportWaveData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                                std::uint32_t bits);
+
+    // The export base: `folder`, a "/" unless it ends with one, and the name
+    // (no folder, no extension) of `dataPath`.
+    static std::string BuildExportBaseName(const std::string& folder, const std::string& dataPath);
+    // The file whose name the processed export files take.
+    std::string GetProcessedExportDataPath() const;
+    // The next wave burst of the window: its result group decoded into the
+    // wave record. The record that ends a group is left for the next search.
+    enum class WaveBurstRead { None, NoSpectrum, Burst };
+    WaveBurstRead ReadNextWaveBurst(CQmDataBuffer& scanner, const CSystemTime& start, const CSystemTime& end);
+    // The full directional spectra of the decoded burst; always true.
+    bool PrepareDirectionalSpectra();
+    // The ".whr" text, in its order: the header text, the wave processing
+    // configuration (with 0x100000), the current-data quality settings and
+    // the "Data file format" section.
+    std::string AssembleProcessedHeader(const std::string& base, std::uint32_t bits, bool rawPings);
 
     bool OnFileSaveWorkspace();
     bool OnFileSaveWorkspaceAs();
