@@ -10,6 +10,7 @@
 #include "testdata/times.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -372,6 +373,31 @@ TEST(ProcessedWaveExport, NoProcessedFileTouchesNothing)
     EXPECT_FALSE(doc.ExportWaveData(fw::OleDateTime(2023, 1, 1, 0, 0, 0), fw::OleDateTime(2024, 1, 1, 0, 0, 0),
                                     dir.Path().string(), kAllWaveFiles));
     EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+} // namespace
+
+namespace {
+
+// The rows of a full directional spectrum file below its direction line.
+bool AnyNonZeroValue(const std::vector<std::string>& lines)
+{
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        for (const std::string& field : Fields(lines[i]))
+            if (std::strtod(field.c_str(), nullptr) != 0.0)
+                return true;
+    return false;
+}
+
+TEST(ProcessedWaveExport, OptimisedBasisWithoutSurfaceTrackingGivesAFullDirectionalSpectrum)
+{
+    WaveFixture f(TwoBursts());
+    ASSERT_FALSE(f.doc->m_processedFileInfo.m_conf.HasAst());
+    f.doc->m_waveProcParam.m_spectrumBasis = WaveBasisOptimized;
+    ASSERT_TRUE(f.Export(kWds));
+    // The burst stored a spectrum of its own (not the AST one it lacks).
+    EXPECT_NE(f.doc->m_waveData.spectrum.spectrumKind, 0);
+    EXPECT_TRUE(AnyNonZeroValue(Lines(f.Out(".wds"))));
 }
 
 } // namespace
