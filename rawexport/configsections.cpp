@@ -10,8 +10,10 @@
 #include "platform/fastformat.h"
 #include "platform/le.h"
 #include "platform/numeric.h"
+#include "rawexport/configsections.h"
 #include "rawexport/headertext.h"
 #include "rawexport/qmfile.h"
+#include "rawexport/setuptext.h"
 
 using headertext::AppendContinuation;
 using headertext::AppendLine;
@@ -84,14 +86,22 @@ const char* SpectrumBasisName(int basis)
 int UserWord(const CQmConf& conf, std::size_t offset) { return fw::U16(conf.GetUserBytes(), offset); }
 int SignedUserWord(const CQmConf& conf, std::size_t offset) { return fw::I16(conf.GetUserBytes(), offset); }
 
-double Vertical5Cm(double cmAlongBeam) { return fw::RoundHalfAway(BeamToVertical(cmAlongBeam * 0.01) * 20.0) * 0.05; }
-
 } // namespace
 
 std::string CQmFile::FormatHardwareConfiguration() const
 {
-    const CQmConf& conf = m_conf;
-    const int kind = m_kind;
+    return headertext::FormatHardwareConfiguration(m_config, m_conf, m_kind, headertext::HeaderVariant::Raw);
+}
+
+std::string CQmFile::FormatHeadConfiguration() const
+{
+    return headertext::FormatHeadConfiguration(m_config, m_conf, m_kind, headertext::HeaderVariant::Raw);
+}
+
+std::string headertext::FormatHardwareConfiguration(const CConfig& /*config*/, const CQmConf& conf, int kind,
+                                                    HeaderVariant variant)
+{
+    const bool raw = variant == HeaderVariant::Raw;
     const bool velocimeter = kind == kPellanVelocimeter || kind == kQuintaroVelocimeter;
     const double firmware = conf.GetFirmwareVersion();
 
@@ -101,7 +111,11 @@ std::string CQmFile::FormatHardwareConfiguration() const
     if (firmware < 2.0)
         AppendLinef(out, "Internal code version", "%d", conf.GetInternalCodeVersion());
     const int revision = conf.GetHardwareRevision();
-    AppendLinef(out, "Hardware revision", "%d (%c)", revision, 'A' + revision);
+    // The processed header shows the letter alone.
+    if (raw)
+        AppendLinef(out, "Hardware revision", "%d (%c)", revision, 'A' + revision);
+    else
+        AppendLinef(out, "Hardware revision", "%c", 'A' + revision);
     if (kind != kQuintaroVelocimeter)
         AppendLinef(out, "Recorder size", "%llu MByte",
                     static_cast<unsigned long long>(conf.GetRecorderSize() >> 20));
@@ -128,7 +142,7 @@ std::string CQmFile::FormatHardwareConfiguration() const
         if (conf.GetNumberOfResends() > 1)
             AppendLinef(out, "Number of resends", "%d", conf.GetNumberOfResends());
     }
-    if (kind == kPellanVelocimeter && conf.HasImuSensor())
+    if (raw && kind == kPellanVelocimeter && conf.HasImuSensor())
         AppendLine(out, "IMU Sensor model", conf.IsImuModelCv5() ? "3DM-CV5-25" : "3DM-GX3-25");
     if (conf.HasTallix()) {
         AppendLine(out, "Tallix ID", conf.GetTallixId());
@@ -142,12 +156,13 @@ std::string CQmFile::FormatHardwareConfiguration() const
     return out;
 }
 
-std::string CQmFile::FormatHeadConfiguration() const
+std::string headertext::FormatHeadConfiguration(const CConfig& config, const CQmConf& configuration, int kind,
+                                                HeaderVariant variant)
 {
     // The head frequency accessor may rewrite its stored value; the header
     // reads a copy and leaves the file's configuration as it is.
-    CQmConf conf = m_conf;
-    const int kind = m_kind;
+    CQmConf conf = configuration;
+    const bool raw = variant == HeaderVariant::Raw;
     const fw::Bytes head = conf.GetHeadBytes();
 
     std::string out;
@@ -160,13 +175,13 @@ std::string CQmFile::FormatHeadConfiguration() const
     AppendLine(out, "System 1", (fw::U16(head, 4) & 0x8) != 0 ? "1" : "0");
     AppendLinef(out, "Head frequency", "%d kHz", conf.GetHeadFrequency());
     AppendLine(out, "Serial number", conf.GetHeadSerial());
-    if (kind == kPellanVelocimeter)
+    if (raw && kind == kPellanVelocimeter)
         AppendLine(out, "IMU Sensor", YesNoText(conf.HasImuSensor() != 0));
     if (kind == kQuintaroVelocimeter) {
         AppendHeadMatrix(out, "Transformation matrix", head, 30, 4, 4, 4096.0);
     } else {
         AppendHeadMatrix(out, "Transformation matrix", head, 30, 3, 3, 4096.0);
-        if (m_config.m_zCellEnabled != 0)
+        if (config.m_zCellEnabled != 0)
             AppendHeadMatrix(out, "Z-cell transformation matrix", head, 200, 3, 3, 4096.0);
         AppendHeadMatrix(out, "Magnetometer calibration matrix", head, 150, 3, 3, 32767.0);
         AppendLinef(out, "Compass hard iron calibration", "%d %d %d", fw::I16(head, 168), fw::I16(head, 170),
@@ -244,7 +259,7 @@ std::string CQmFile::FormatCellDistances() const
     std::string out = "\n\nCurrent profile cell center distance from head (m)\n";
     headertext::AppendRule(out);
     const bool zCell = c.m_zCellEnabled != 0;
-    const double bv = Vertical5Cm(c.m_blanking);
+    const double bv = setuptext::Vertical5Cm(c.m_blanking);
     const double cv = BeamToVertical(c.m_cellSize);
     for (int i = 0; i < c.m_cells; ++i) {
         const int n = zCell ? i : i + 1;

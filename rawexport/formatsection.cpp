@@ -8,180 +8,18 @@
 
 #include "format/instrumentkind.h"
 #include "platform/fastformat.h"
+#include "rawexport/columnlist.h"
+#include "rawexport/formatlists.h"
 #include "rawexport/headertext.h"
 #include "rawexport/qmfile.h"
 
+using headertext::AppendBlock;
+using headertext::BeamQuantity;
+using headertext::ColumnList;
+
 namespace {
 
-constexpr std::size_t kUnitColumn = headertext::kLabelWidth; // a unit starts after 38 characters
-
-// A column list. A text list ends without a line break (the next block's
-// separator ends its last line); a line list ends every line with one.
-class ColumnList {
-public:
-    explicit ColumnList(bool lineList = false) : lineList_(lineList) {}
-
-    // The next numbered column. A name that ends in a parenthesised part
-    // carries that part as its unit, which starts in column 39.
-    ColumnList& Col(std::string_view spec)
-    {
-        std::string line;
-        fw::AppendPrintf(line, "%2d   ", next_++);
-        AppendSpec(line, spec);
-        lines_.push_back(std::move(line));
-        return *this;
-    }
-    ColumnList& Cols(std::initializer_list<std::string_view> specs)
-    {
-        for (const auto spec : specs)
-            Col(spec);
-        return *this;
-    }
-    // Month, day, year, hour, minute and second.
-    ColumnList& T6(bool milliseconds = false)
-    {
-        return Cols({"Month (1-12)", "Day (1-31)", "Year", "Hour (0-23)", "Minute (0-59)",
-                     milliseconds ? "Second (0-59.999)" : "Second (0-59)"});
-    }
-    // A numbered column whose name is padded to 38 characters.
-    ColumnList& Padded(std::string_view name)
-    {
-        std::string line;
-        fw::AppendPrintf(line, "%2d   ", next_++);
-        line.append(name);
-        Pad(line);
-        lines_.push_back(std::move(line));
-        return *this;
-    }
-    // A column numbered with the cell part's form: one space, the number
-    // left-aligned in four characters.
-    ColumnList& CellCol(std::string_view spec)
-    {
-        std::string line;
-        fw::AppendPrintf(line, " %-4d", next_++);
-        AppendSpec(line, spec);
-        lines_.push_back(std::move(line));
-        return *this;
-    }
-    // The two continuation marks.
-    ColumnList& Marks()
-    {
-        lines_.emplace_back("     .");
-        lines_.emplace_back("     .");
-        return *this;
-    }
-    // The row numbered with the letter n.
-    ColumnList& Letter(std::string_view spec)
-    {
-        std::string line = " n   ";
-        AppendSpec(line, spec);
-        lines_.push_back(std::move(line));
-        return *this;
-    }
-    // A row without a number.
-    ColumnList& Unnumbered(std::string_view spec)
-    {
-        std::string line = "     ";
-        AppendSpec(line, spec);
-        lines_.push_back(std::move(line));
-        return *this;
-    }
-    ColumnList& Raw(std::string_view text)
-    {
-        lines_.emplace_back(text);
-        return *this;
-    }
-    ColumnList& NumberFrom(int first)
-    {
-        next_ = first;
-        return *this;
-    }
-    // A text list whose last line still ends with a line break.
-    ColumnList& EndWithBreak()
-    {
-        endWithBreak_ = true;
-        return *this;
-    }
-
-    std::string Text() const
-    {
-        std::string out;
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            out += lines_[i];
-            if (lineList_ || endWithBreak_ || i + 1 < lines_.size())
-                out += '\n';
-        }
-        return out;
-    }
-
-private:
-    static void Pad(std::string& line)
-    {
-        if (line.size() < kUnitColumn)
-            line.append(kUnitColumn - line.size(), ' ');
-    }
-    static void AppendSpec(std::string& line, std::string_view spec)
-    {
-        const std::size_t open = spec.rfind(" (");
-        if (spec.empty() || spec.back() != ')' || open == std::string_view::npos) {
-            line.append(spec);
-            return;
-        }
-        line.append(spec.substr(0, open));
-        Pad(line);
-        line.append(spec.substr(open + 1));
-    }
-
-    bool lineList_;
-    bool endWithBreak_ = false;
-    int next_ = 1;
-    std::vector<std::string> lines_;
-};
-
-// One block: the separator, the file's title and its column list.
-void AppendBlock(std::string& out, const std::string& baseName, std::string_view extension, const ColumnList& list)
-{
-    out += '\n';
-    out.append(headertext::kRuleWidth, '-');
-    out += '\n';
-    out += '[';
-    out += baseName;
-    out += '.';
-    out.append(extension);
-    out += "]\n";
-    out += list.Text();
-}
-
-enum class BeamQuantity { Velocity, Amplitude, Correlation };
-
-// The per-beam file list of beam `beam` (1-4).
-ColumnList PerBeamList(BeamQuantity quantity, int beam, bool hr, bool zCell)
-{
-    static constexpr const char* kVelocityBeams[] = {"Beam1|X|East", "Beam2|Y|North", "Beam3|Z|Up", "Beam4|Z2|Up2"};
-    const char* what = quantity == BeamQuantity::Velocity    ? "Velocity Cell"
-                       : quantity == BeamQuantity::Amplitude ? "Amplitude Cell"
-                                                             : "Correlation Cell";
-    const char* unit = quantity == BeamQuantity::Velocity    ? "m/s"
-                       : quantity == BeamQuantity::Amplitude ? "counts"
-                                                             : "%";
-    const std::string beamName = quantity == BeamQuantity::Velocity ? std::string(kVelocityBeams[beam - 1])
-                                                                     : fw::FastFormat("Beam%d", beam);
-    const auto cell = [&](const char* k) { return fw::FastFormat("%s %s (%s) (%s)", what, k, beamName.c_str(), unit); };
-
-    ColumnList list;
-    if (hr) {
-        list.Cols({"Burst counter", "Ensemble counter"});
-        list.Col(cell("1")).Col(cell("2"));
-    } else if (zCell && quantity != BeamQuantity::Correlation) {
-        list.Col(cell("0")).Col(cell("1"));
-    } else {
-        list.Col(cell("1")).Col(cell("2"));
-    }
-    list.Marks().Letter(cell("n"));
-    if (!hr && quantity == BeamQuantity::Correlation && beam == 4)
-        list.EndWithBreak();
-    return list;
-}
+constexpr auto kRaw = headertext::HeaderVariant::Raw;
 
 // The wave-data list. Every form of the sample line ends with its velocity
 // and amplitude columns, four of each without surface tracking.
@@ -388,85 +226,27 @@ std::string CQmFile::FormatDataFileFormats(const std::string& baseName, std::int
         const int beams = c.m_beams;
         if (m_velocityWritten != 0) {
             for (int b = 1; b <= 4 && beams > b - 1; ++b)
-                block(fw::FastFormat("v%d", b), PerBeamList(BeamQuantity::Velocity, b, hr, zCell));
-            if (hr) {
-                ColumnList list;
-                list.T6(true).Cols({"Velocity (Beam1) (m/s)", "Velocity (Beam2) (m/s)", "Velocity (Beam3) (m/s)",
-                                    "Amplitude (Beam1) (counts)", "Amplitude (Beam2) (counts)",
-                                    "Amplitude (Beam3) (counts)", "Correlation (Beam1) (%)", "Correlation (Beam2) (%)",
-                                    "Correlation (Beam3) (%)"});
-                block("hr2", list);
-            }
+                block(fw::FastFormat("v%d", b), headertext::PerBeamList(BeamQuantity::Velocity, b, hr, zCell, kRaw));
+            if (hr)
+                block("hr2", headertext::Hr2List());
         }
         if (m_amplitudeWritten != 0) {
             for (int b = 1; b <= 4 && beams > b - 1; ++b)
-                block(fw::FastFormat("a%d", b), PerBeamList(BeamQuantity::Amplitude, b, hr, zCell));
+                block(fw::FastFormat("a%d", b), headertext::PerBeamList(BeamQuantity::Amplitude, b, hr, zCell, kRaw));
         }
         if (m_correlationWritten != 0) {
             for (int b = 1; b <= 4 && beams > b - 1; ++b)
-                block(fw::FastFormat("c%d", b), PerBeamList(BeamQuantity::Correlation, b, hr, zCell));
+                block(fw::FastFormat("c%d", b), headertext::PerBeamList(BeamQuantity::Correlation, b, hr, zCell, kRaw));
         }
-        if (m_sensorWritten != 0) {
-            ColumnList list(true);
-            if (c.m_distanceEnabled != 0) {
-                list.T6().Cols({"Error code", "Status code", "Battery voltage (V)", "Soundspeed (m/s)",
-                                "Heading (degrees)", "Pitch (degrees)", "Roll (degrees)", "Distance (m)",
-                                "Distance Quality (counts)", "Temperature (degrees C)", "Analog input 1",
-                                "Analog input 2"});
-            } else if (hr) {
-                list.T6(true).Cols({"Burst counter", "Ensemble counter", "Error code", "Status code",
-                                    "Battery voltage (V)", "Soundspeed (m/s)", "Heading (degrees)", "Pitch (degrees)",
-                                    "Roll (degrees)", "Pressure (dbar)", "Temperature (degrees C)", "Analog input 1",
-                                    "Analog input 2"});
-            } else {
-                list.T6().Cols({"Error code", "Status code", "Battery voltage (V)", "Soundspeed (m/s)",
-                                "Heading (degrees)", "Pitch (degrees)", "Roll (degrees)", "Pressure (dbar)",
-                                "Temperature (degrees C)", "Analog input 1", "Analog input 2"});
-            }
-            block("sen", list);
-        }
-        if (m_dataWritten != 0) {
-            // A line list whose last line has no line break.
-            ColumnList list;
-            list.Raw("Header...");
-            list.T6();
-            if (hr)
-                list.Cols({"Burst counter", "Ensemble counter"});
-            list.Cols({"Error code", "Status code", "Battery voltage (V)", "Soundspeed (m/s)", "Heading (degrees)",
-                       "Pitch (degrees)", "Roll (degrees)", "Pressure (dbar)", "Temperature (degrees C)",
-                       "Analog input 1", "Analog input 2", "Number of beams", "Number of cells"});
-            list.Raw("").Raw("Velocity profile...").NumberFrom(1);
-            for (const auto spec :
-                 {"Cell number", "Cell position (m)", "Velocity (Beam1|X|East) (m/s)", "Velocity (Beam2|Y|North) (m/s)",
-                  "Velocity (Beam3|Z|Up) (m/s)", "Amplitude (Beam1) (counts)", "Amplitude (Beam2) (counts)",
-                  "Amplitude (Beam3) (counts)"})
-                list.CellCol(spec);
-            if (hr) {
-                for (const auto spec : {"Correlation (Beam1) (%)", "Correlation (Beam2) (%)", "Correlation (Beam3) (%)"})
-                    list.CellCol(spec);
-            }
-            list.CellCol("Speed (m/s)").CellCol("Direction (degrees)");
-            if (hr) {
-                for (int k = 0; k < 6; ++k)
-                    list.CellCol("Spare");
-            }
-            list.Raw(" ...repeated for all cells in profile.");
-            block("dat", list);
-        }
-        if (m_csvWritten != 0) {
-            ColumnList list;
-            list.Padded("DateTime")
-                .Cols({"Battery voltage (V)", "Heading (degrees)", "Pitch (degrees)", "Roll (degrees)",
-                       "Pressure (dbar)", "Temperature (degrees C)", "Analog input 1", "Analog input 2",
-                       "Speed cell 1 (m/s)", "Direction cell 1 (degrees)"})
-                .Raw("10-11 repeated for all cells in profile.");
-            block("csv", list);
-        }
-        if (m_nmeaWritten != 0) {
-            ColumnList list;
-            list.Raw(" Refer to Interface Guide for format description.");
-            block("nmea", list);
-        }
+        if (m_sensorWritten != 0)
+            block("sen", headertext::SensorList(c.m_distanceEnabled != 0, hr));
+        if (m_dataWritten != 0)
+            block("dat", headertext::ProfileDataList(hr ? headertext::ProfileShape::Hr : headertext::ProfileShape::Classic,
+                                                     hr, kRaw));
+        if (m_csvWritten != 0)
+            block("csv", headertext::CsvList());
+        if (m_nmeaWritten != 0)
+            block("nmea", headertext::NmeaList());
         if (m_waveHeaderSeen != 0) {
             const bool full = (selection & kExportHeaderOption) != 0;
             if (!full && c.m_newestFamily != 0) {
@@ -583,19 +363,8 @@ std::string CQmFile::FormatDataFileFormats(const std::string& baseName, std::int
     }
 
     // Wave results, for every kind: a block whenever the file is open.
-    if (m_waveParameterFile.IsOpen()) {
-        ColumnList list;
-        list.T6().Cols({"Spectrum type (0-Pressure, 1-Velocity, 3-AST)", "Significant height (Hm0) (m)",
-                        "Mean 1/3 height (H3) (m)", "Mean 1/10 height (H10) (m)", "Maximum height (Hmax) (m)",
-                        "Mean Height (Hmean) (m)", "Mean  period (Tm02) (s)", "Peak period (Tp) (s)",
-                        "Mean zerocrossing period (Tz) (s)", "Mean 1/3 Period (T3) (s)", "Mean 1/10 Period (T10) (s)",
-                        "Maximum Period (Tmax) (s)", "Peak direction (DirTp) (deg)", "Directional spread (SprTp) (deg)",
-                        "Mean direction (Mdir) (deg)", "Unidirectivity index", "Mean Pressure (dbar)",
-                        "Mean AST distance (m)", "Mean AST distance (Ice) (m)", "No Detects", "Bad Detects",
-                        "Number of Zero-Crossings", "Current speed (wave cell) (m/s)",
-                        "Current direction (wave cell) (degrees)", "Error Code"});
-        block("wap", list);
-    }
+    if (m_waveParameterFile.IsOpen())
+        block("wap", headertext::WaveParameterList());
     if (m_waveBandFile.IsOpen()) {
         ColumnList list;
         list.T6().Cols({"Spectrum type (0-Pressure, 1-Velocity, 3-AST)", "Low frequency (Hz)", "High frequency (Hz)",
@@ -604,28 +373,9 @@ std::string CQmFile::FormatDataFileFormats(const std::string& baseName, std::int
                         "Mean direction (Mdir) (deg)", "Error Code"});
         block("wbd", list);
     }
-    if (m_energySpectrumFile.IsOpen()) {
-        ColumnList list;
-        list.Unnumbered("Frequency Vector (Hz)")
-            .Cols({"Power Spectrum (m^2/Hz)", "Power Spectrum (m^2/Hz)"})
-            .Marks()
-            .Letter("Power Spectrum (m^2/Hz)");
-        block("was", list);
-    }
-    if (m_fourierFile.IsOpen()) {
-        ColumnList list;
-        list.Raw("Fourier Coefficients:")
-            .Raw(" Burst 1  A1 [rows = # frequencies]")
-            .Raw(" Burst 1  B1 [rows = # frequencies]")
-            .Raw(" Burst 1  A2 [rows = # frequencies]")
-            .Raw(" Burst 1  B2 [rows = # frequencies]")
-            .Raw("       .")
-            .Raw("       .")
-            .Raw(" Burst n  A1 [rows = # frequencies]")
-            .Raw(" Burst n  B1 [rows = # frequencies]")
-            .Raw(" Burst n  A2 [rows = # frequencies]")
-            .Raw(" Burst n  B2 [rows = # frequencies]");
-        block("wcf", list);
-    }
+    if (m_energySpectrumFile.IsOpen())
+        block("was", headertext::EnergySpectrumList());
+    if (m_fourierFile.IsOpen())
+        block("wcf", headertext::FourierCoefficientText());
     return out;
 }

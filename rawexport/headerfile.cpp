@@ -10,6 +10,7 @@
 #include "platform/fastformat.h"
 #include "platform/le.h"
 #include "platform/numeric.h"
+#include "rawexport/configsections.h"
 #include "rawexport/headertext.h"
 #include "rawexport/qmfile.h"
 #include "rawexport/setuptext.h"
@@ -33,64 +34,51 @@ namespace {
 
 constexpr const char* kNotAvailable = "N/A";
 
-// Kind 6 prints its power level together with the power flag (user word 22
-// bit 0).
-const char* Kind6PowerLevelText(int level, bool flag)
-{
-    const bool low = level == 2 || level == 3;
-    const bool lowPlus = level == 0 || level == 1;
-    if (!flag && low)
-        return "LOW";
-    if (!flag && lowPlus)
-        return "LOW+";
-    if (flag && low)
-        return "HIGH-";
-    return "HIGH";
-}
-
-const char* ImuDataTypeText(int type)
-{
-    static constexpr const char* kTexts[] = {"AHRSCC", "AHRSD2", "AHRSD3", "AHRSC3"};
-    return type >= 0 && type < 4 ? kTexts[type] : "UNKNOWN";
-}
-
-std::string SoftwareVersionText(int v)
-{
-    if (v == 0)
-        return kNotAvailable;
-    return fw::FastFormat("%d.%2.2d.%2.2d", v / 10000, (v % 10000) / 100, v % 100);
-}
-
 // A stored date-time as the user's locale writes it.
 std::string DateTimeText(double date)
 {
     return fw::OleDateTime(date).Format();
 }
 
-// Comments: cut at each "\r\n", the first piece on the "Comments" line, the
-// others on continuation lines. A text that begins with "\r\n" is written as
-// one piece, its line breaks included.
-void AppendComments(std::string& out, const std::string& comments)
+// Comments: the first piece on the "Comments" line, the others on
+// continuation lines. The raw header keeps a text that begins with CR LF as
+// one piece.
+void AppendComments(std::string& out, const std::string& comments, bool raw)
 {
-    if (comments.empty() || comments.rfind("\r\n", 0) == 0) {
-        AppendLine(out, "Comments", comments);
-        return;
-    }
-    std::size_t start = 0;
     bool first = true;
-    while (start < comments.size()) {
-        const std::size_t end = comments.find("\r\n", start);
-        const std::string_view piece =
-            std::string_view(comments).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (const std::string_view piece : setuptext::CommentPieces(comments, raw)) {
         if (first)
             AppendLine(out, "Comments", piece);
         else
             AppendContinuation(out, piece);
         first = false;
-        if (end == std::string::npos)
-            break;
-        start = end + 2;
     }
+}
+
+// The diagnostics details of the long-range profiler and the ".ywt"
+// instrument.
+void AppendDiagnosticsDetails(std::string& out, const CConfig& c, const CQmConf& conf)
+{
+    AppendLinef(out, "Diagnostics - Interval", "%d sec", static_cast<std::int32_t>(conf.GetDiagnosticsInterval()));
+    AppendLinef(out, "Diagnostics - Average interval", "%d sec", c.m_diagSamples);
+    AppendLinef(out, "Diagnostics - Number of beams", "%d", c.m_diagBeams);
+    AppendLinef(out, "Diagnostics - Number of pings", "%d", c.m_diagPings);
+}
+
+// The wave sampling rate by its code. The raw header reads code 1 as 2 Hz
+// and otherwise the TAVO's band (0.75 Hz below 410 kHz, else 1 Hz); the
+// processed header also reads code 2 as 0.75 Hz and applies the band to
+// both wave profilers.
+const char* WaveSamplingRateText(const CConfig& c, int kind, headertext::HeaderVariant variant)
+{
+    const bool raw = variant == headertext::HeaderVariant::Raw;
+    if (!raw && c.m_waveSamplingMode == 2)
+        return "0.75 Hz";
+    if (c.m_waveSamplingMode == 1)
+        return "2 Hz";
+    if ((!raw || kind == kTavoProfiler) && c.m_frequency < 410000)
+        return "0.75 Hz";
+    return "1 Hz";
 }
 
 // Raw user words not named by an accessor.
@@ -99,6 +87,104 @@ int UserWord(const CQmConf& conf, std::size_t offset) { return fw::U16(conf.GetU
 // Unsigned 16-bit configuration values that print as signed ("%d" of a
 // signed word).
 int Signed16(int v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+
+// A raw user word printed "%d": as its field reads, as a signed 16-bit
+// word, or as a 32-bit value.
+struct UserWordLine {
+    enum Form { Field, Signed, Long };
+    const char* label;
+    QmField field;
+    Form form = Field;
+};
+
+namespace F = QmConfField;
+
+constexpr UserWordLine kCommonUserWords[] = {
+    {"System1", F::kUser4},
+    {"System2", F::kUser6},
+    {"System3", F::kUser8},
+    {"System4", F::kUser10},
+    {"System5", F::kUser12},
+    {"System9", F::kUser20},
+    {"System10", F::kUser22},
+    {"System11", F::kUser24, UserWordLine::Signed},
+    {"System12", F::kUser26, UserWordLine::Signed},
+    {"System13", F::kUser28, UserWordLine::Signed},
+    {"System14", F::kCompassUpdateRate},
+    {"System16", F::kNumberOfCells},
+    {"System17", F::kCellSize},
+    {"System22", F::kDiagnosticsInterval, UserWordLine::Long},
+    {"System28", F::kDiagSamples},
+    {"System29", F::kDiagBeamsOrCell},
+    {"System30", F::kDiagPings},
+};
+
+constexpr UserWordLine kVelocimeterUserWords[] = {
+    {"System32", F::kWaveMode},      {"System33", F::kUser438},         {"System34", F::kUser440},
+    {"System35", F::kUser442},       {"System36", F::kWaveCellSize},    {"System37", F::kWaveSamples},
+    {"System38", F::kUser448},       {"System39", F::kUser450},         {"System40", F::kSamplesPerBurst},
+    {"System41", F::kUser454},
+};
+
+// The profilers without the HR option have no "System37" line.
+constexpr UserWordLine kProfilerUserWords[] = {
+    {"System32", F::kWaveMode}, {"System33", F::kUser438},      {"System34", F::kUser440},
+    {"System35", F::kUser442},  {"System36", F::kWaveCellSize}, {"System38", F::kUser448},
+    {"System39", F::kUser450},  {"System40", F::kSamplesPerBurst}, {"System41", F::kUser454},
+};
+
+constexpr UserWordLine kHrProfilerUserWords[] = {
+    {"System32 (PhaseToVel1)", F::kPhaseToVel1}, {"System33 (Ua1)", F::kUa1},
+    {"System34 (Uah1)", F::kUah1},               {"System35 (PhaseToVel2)", F::kPhaseToVel2},
+    {"System36 (Ua2)", F::kUa2},                 {"System37 (Uah2)", F::kUah2},
+    {"System38 (Lag1)", F::kLag1},               {"System39 (Lag2)", F::kLag2},
+    {"System40 (T1Lag2)", F::kT1Lag2},           {"System41 (T2Lag2)", F::kT2Lag2},
+    {"System42 (T3Lag2)", F::kT3Lag2},
+};
+
+constexpr UserWordLine kYwtUserWords[] = {
+    {"System32", F::kWaveMode}, {"System37", F::kWaveSamples},     {"System38", F::kUser448},
+    {"System39", F::kUser450},  {"System40", F::kSamplesPerBurst}, {"System41", F::kUser454},
+};
+
+constexpr UserWordLine kClosingUserWords[] = {
+    {"System42", F::kAnalogOutputScale},
+    {"System43", F::kUser458},
+    {"System44", F::kUser460},
+    {"System45", F::kT1Lag2},
+};
+
+constexpr UserWordLine kZCellUserWords[] = {
+    {"System46", F::kPhaseToVel1},
+    {"System47", F::kUa1},
+    {"System48", F::kUah1},
+};
+
+constexpr UserWordLine kQuintaroUserWords[] = {
+    {"System46", F::kUser494}, {"System47", F::kUser496}, {"System48", F::kUser498}, {"System49", F::kUser500},
+    {"System50", F::kUser502}, {"System51", F::kUser504}, {"System52", F::kUser506}, {"System53", F::kUser508},
+};
+
+template <std::size_t N>
+void AppendUserWords(std::string& out, const CQmConf& conf, const UserWordLine (&lines)[N])
+{
+    for (const auto& line : lines) {
+        int value = 0;
+        switch (line.form) {
+        case UserWordLine::Field:
+            value = conf.Get(line.field);
+            break;
+        case UserWordLine::Signed:
+            value = Signed16(conf.Get(line.field));
+            break;
+        case UserWordLine::Long:
+            value = static_cast<std::int32_t>(conf.GetUnsigned(line.field));
+            break;
+        }
+        AppendLinef(out, line.label, "%d", value);
+    }
+}
+
 
 } // namespace
 
@@ -168,9 +254,12 @@ std::string CQmFile::FormatStatistics(std::int32_t selection) const
 
 std::string CQmFile::FormatUserSetup() const
 {
-    const CConfig& c = m_config;
-    const CQmConf& conf = m_conf;
-    const int kind = m_kind;
+    return headertext::FormatUserSetup(m_config, m_conf, m_kind, headertext::HeaderVariant::Raw);
+}
+
+std::string headertext::FormatUserSetup(const CConfig& c, const CQmConf& conf, int kind, HeaderVariant variant)
+{
+    const bool raw = variant == HeaderVariant::Raw;
     const bool hr = c.m_isHr != 0;
 
     std::string out;
@@ -224,10 +313,12 @@ std::string CQmFile::FormatUserSetup() const
         AppendLine(out, "Power output", EnabledText(c.m_powerOutput == 1));
         AppendLine(out, "Output format", conf.IsOutputFormatAdv() == 1 ? "ADV" : "PELLAN");
         AppendLine(out, "Velocity scaling", conf.GetVelocityScaling() == 1 ? "0.1 mm" : "1 mm");
-        AppendLine(out, "IMU mode", OnOffText(conf.IsImuModeOn() == 1));
-        AppendLine(out, "IMU data type", ImuDataTypeText(conf.GetImuDataType()));
-        AppendLinef(out, "IMU Mag digital filter size", "%d", c.m_imuMagFilter);
-        AppendLinef(out, "IMU Gyro/Accel digital filter size", "%d", c.m_imuGyroFilter);
+        if (raw) {
+            AppendLine(out, "IMU mode", OnOffText(conf.IsImuModeOn() == 1));
+            AppendLine(out, "IMU data type", setuptext::ImuDataTypeText(conf.GetImuDataType()));
+            AppendLinef(out, "IMU Mag digital filter size", "%d", c.m_imuMagFilter);
+            AppendLinef(out, "IMU Gyro/Accel digital filter size", "%d", c.m_imuGyroFilter);
+        }
         break;
 
     case kQuintaroVelocimeter:
@@ -293,7 +384,9 @@ std::string CQmFile::FormatUserSetup() const
             AppendLinef(out, "Blanking distance", "%.3lf m", BeamToVerticalMm(c.m_blanking * 0.01));
             AppendLinef(out, "Measurement load", "%d %%", c.GetHrMeasurementLoad());
             burstLines(c.m_burstMode != 0);
-        } else if (c.m_newestFamily != 0) {
+        } else if (raw && c.m_newestFamily != 0) {
+            // The processed header describes the newest family with the
+            // classic lines below.
             AppendLinef(out, "Measurement/Burst interval", "%d sec", c.m_measurementInterval);
             AppendLinef(out, "Number of cells", "%d", c.m_cells);
             AppendLinef(out, "Cell size", "%d mm", VerticalMm(c.m_cellSize));
@@ -326,6 +419,10 @@ std::string CQmFile::FormatUserSetup() const
             } else {
                 AppendLine(out, "Seasonal sampling", "DISABLED");
             }
+            if (!raw) {
+                AppendLine(out, "Diagnostics measurements", EnabledText(c.m_diagEnabled != 0));
+                AppendDiagnosticsDetails(out, c, conf);
+            }
         }
         if ((kind == kSorvantaProfiler || kind == kTavoProfiler) && !hr) {
             if (kind == kSorvantaProfiler)
@@ -335,13 +432,9 @@ std::string CQmFile::FormatUserSetup() const
             AppendLinef(out, "Wave - Interval", "%d sec", static_cast<std::int32_t>(conf.GetDiagnosticsInterval()));
             AppendLinef(out, "Wave - Number of samples", "%d", conf.GetWaveSamples());
             if (c.m_newestFamily != 0)
-                AppendLinef(out, "Wave - Sampling rate", "%d Hz", c.m_waveSamplingRate);
-            else if (c.m_waveSamplingMode == 1)
-                AppendLine(out, "Wave - Sampling rate", "2 Hz");
-            else if (kind == kTavoProfiler && c.m_frequency < 410000)
-                AppendLine(out, "Wave - Sampling rate", "0.75 Hz");
+                AppendLinef(out, "Wave - Sampling rate", raw ? "%d Hz" : "%d", c.m_waveSamplingRate);
             else
-                AppendLine(out, "Wave - Sampling rate", "1 Hz");
+                AppendLine(out, "Wave - Sampling rate", WaveSamplingRateText(c, kind, variant));
 
             if (kind == kTavoProfiler) {
                 const bool ast = conf.HasAst();
@@ -387,10 +480,7 @@ std::string CQmFile::FormatUserSetup() const
         AppendLinef(out, "Blanking distance", "%.2lf m", Vertical5Cm(c.m_blanking));
         AppendLinef(out, "Measurement load", "%d %%", c.m_measurementLoad);
         AppendLine(out, "Diagnostics measurements", EnabledText(c.m_diagEnabled != 0));
-        AppendLinef(out, "Diagnostics - Interval", "%d sec", static_cast<std::int32_t>(conf.GetDiagnosticsInterval()));
-        AppendLinef(out, "Diagnostics - Average interval", "%d sec", c.m_diagSamples);
-        AppendLinef(out, "Diagnostics - Number of beams", "%d", c.m_diagBeams);
-        AppendLinef(out, "Diagnostics - Number of pings", "%d", c.m_diagPings);
+        AppendDiagnosticsDetails(out, c, conf);
         AppendLine(out, "Stage measurements", EnabledText(c.m_waveEnabled != 0));
         AppendLine(out, "Stage - Powerlevel", PowerLevelText(c.m_stagePowerLevel));
         AppendLinef(out, "Stage - Offset", "%.2lf m", c.m_stageOffset);
@@ -408,7 +498,8 @@ std::string CQmFile::FormatUserSetup() const
     if (!velocimeter) {
         AppendLine(out, "Analog input 1", AnalogText(c.m_analogInput1Mode));
         if (kind == kSorvantaCurrentMeter) {
-            AppendLine(out, "Raw magnetometer output", OnOffText(c.m_rawMagnetometer == 1));
+            if (raw)
+                AppendLine(out, "Raw magnetometer output", OnOffText(c.m_rawMagnetometer == 1));
             const char* input2 = "NONE";
             if (c.m_analogInput2Mode == 1)
                 input2 = c.m_serialCt == 1 ? "SERIAL CT" : "STANDARD";
@@ -429,7 +520,7 @@ std::string CQmFile::FormatUserSetup() const
     }
 
     if (kind == kQuintaroVelocimeter) {
-        AppendLine(out, "Powerlevel", Kind6PowerLevelText(c.m_powerLevel, c.m_user22Bit0 != 0));
+        AppendLine(out, "Powerlevel", setuptext::QuintaroPowerLevelText(c.m_powerLevel, c.m_user22Bit0 != 0));
     } else if (hr) {
         AppendLine(out, "Powerlevel first ping", PowerLevelText(c.m_powerLevel));
         AppendLine(out, "Powerlevel ping 2", PowerLevelText(c.m_powerLevelPing2));
@@ -453,113 +544,47 @@ std::string CQmFile::FormatUserSetup() const
     AppendLinef(out, "Number of beams", "%d", c.m_beams);
     if (!velocimeter)
         AppendLinef(out, "Number of pings per burst", "%d", c.m_pings);
-    AppendLine(out, "Software version", SoftwareVersionText(softwareVersion));
+    AppendLine(out, "Software version", raw ? setuptext::SoftwareVersionDotted(softwareVersion)
+                                            : setuptext::SoftwareVersionDecimal(softwareVersion));
 
     if (kind != kQuintaroVelocimeter) {
         AppendLine(out, "Deployment name", conf.GetDeploymentName());
         AppendLine(out, "Wrap mode", OnOffText(c.m_wrapMode == 1));
-        if ((kind == kSorvantaCurrentMeter || kind == kSorvantaProfiler) && conf.HasInductiveModem()) {
+        // The processed header shows the modem for the current meter only.
+        const bool modemFamily = kind == kSorvantaCurrentMeter || (raw && kind == kSorvantaProfiler);
+        if (modemFamily && conf.HasInductiveModem()) {
             AppendLine(out, "Inductive modem (IMM)", EnabledText(conf.IsImmEnabled() != 0));
             AppendLinef(out, "IMM Device ID", "%d", conf.GetImmDeviceId());
             AppendLine(out, "IMM Transmit power level", conf.IsImmPowerLow() != 0 ? "LOW" : "HIGH");
             AppendLine(out, "IMM Data format", conf.IsImmAsciiFormat() != 0 ? "ASCII" : "BINARY");
         }
         AppendLine(out, "Deployment time", DateTimeText(conf.GetDeploymentTime()));
-        AppendComments(out, conf.GetComments());
+        AppendComments(out, conf.GetComments(), raw);
     }
 
     // Raw user words.
-    AppendLinef(out, "System1", "%d", conf.GetUser4());
-    AppendLinef(out, "System2", "%d", conf.GetUser6());
-    AppendLinef(out, "System3", "%d", conf.GetUser8());
-    AppendLinef(out, "System4", "%d", conf.GetUser10());
-    AppendLinef(out, "System5", "%d", conf.GetUser12());
-    AppendLinef(out, "System9", "%d", conf.GetUser20());
-    AppendLinef(out, "System10", "%d", conf.GetUser22());
-    AppendLinef(out, "System11", "%d", Signed16(conf.GetUser24()));
-    AppendLinef(out, "System12", "%d", Signed16(conf.GetUser26()));
-    AppendLinef(out, "System13", "%d", Signed16(conf.GetUser28()));
-    AppendLinef(out, "System14", "%d", conf.GetCompassUpdateRate());
-    AppendLinef(out, "System16", "%d", conf.GetNumberOfCells());
-    AppendLinef(out, "System17", "%d", conf.GetCellSize());
-    AppendLinef(out, "System22", "%d", static_cast<std::int32_t>(conf.GetDiagnosticsInterval()));
-    AppendLinef(out, "System28", "%d", conf.GetDiagSamples());
-    AppendLinef(out, "System29", "%d", conf.GetDiagBeamsOrCell());
-    AppendLinef(out, "System30", "%d", conf.GetDiagPings());
+    AppendUserWords(out, conf, kCommonUserWords);
     AppendLinef(out, "System31", "%d %d %d %d", UserWord(conf, 76), UserWord(conf, 78), UserWord(conf, 80),
                 UserWord(conf, 82));
-
-    if (velocimeter) {
-        AppendLinef(out, "System32", "%d", conf.GetWaveMode());
-        AppendLinef(out, "System33", "%d", conf.GetUser438());
-        AppendLinef(out, "System34", "%d", conf.GetUser440());
-        AppendLinef(out, "System35", "%d", conf.GetUser442());
-        AppendLinef(out, "System36", "%d", conf.GetWaveCellSize());
-        AppendLinef(out, "System37", "%d", conf.GetWaveSamples());
-        AppendLinef(out, "System38", "%d", conf.GetUser448());
-        AppendLinef(out, "System39", "%d", conf.GetUser450());
-        AppendLinef(out, "System40", "%d", conf.GetSamplesPerBurst());
-        AppendLinef(out, "System41", "%d", conf.GetUser454());
-    } else if ((kind == kSorvantaProfiler || kind == kTavoProfiler) && hr) {
-        AppendLinef(out, "System32 (PhaseToVel1)", "%d", conf.GetPhaseToVel1());
-        AppendLinef(out, "System33 (Ua1)", "%d", conf.GetUa1());
-        AppendLinef(out, "System34 (Uah1)", "%d", conf.GetUah1());
-        AppendLinef(out, "System35 (PhaseToVel2)", "%d", conf.GetPhaseToVel2());
-        AppendLinef(out, "System36 (Ua2)", "%d", conf.GetUa2());
-        AppendLinef(out, "System37 (Uah2)", "%d", conf.GetUah2());
-        AppendLinef(out, "System38 (Lag1)", "%d", conf.GetLag1());
-        AppendLinef(out, "System39 (Lag2)", "%d", conf.GetLag2());
-        AppendLinef(out, "System40 (T1Lag2)", "%d", conf.GetT1Lag2());
-        AppendLinef(out, "System41 (T2Lag2)", "%d", conf.GetT2Lag2());
-        AppendLinef(out, "System42 (T3Lag2)", "%d", conf.GetT3Lag2());
-    } else if (kind == kSorvantaProfiler || kind == kTavoProfiler) {
-        // These kinds have no "System37" line.
-        AppendLinef(out, "System32", "%d", conf.GetWaveMode());
-        AppendLinef(out, "System33", "%d", conf.GetUser438());
-        AppendLinef(out, "System34", "%d", conf.GetUser440());
-        AppendLinef(out, "System35", "%d", conf.GetUser442());
-        AppendLinef(out, "System36", "%d", conf.GetWaveCellSize());
-        AppendLinef(out, "System38", "%d", conf.GetUser448());
-        AppendLinef(out, "System39", "%d", conf.GetUser450());
-        AppendLinef(out, "System40", "%d", conf.GetSamplesPerBurst());
-        AppendLinef(out, "System41", "%d", conf.GetUser454());
-    } else if (kind == kYwtInstrument) {
-        AppendLinef(out, "System32", "%d", conf.GetWaveMode());
-        AppendLinef(out, "System37", "%d", conf.GetWaveSamples());
-        AppendLinef(out, "System38", "%d", conf.GetUser448());
-        AppendLinef(out, "System39", "%d", conf.GetUser450());
-        AppendLinef(out, "System40", "%d", conf.GetSamplesPerBurst());
-        AppendLinef(out, "System41", "%d", conf.GetUser454());
-    }
-
+    if (velocimeter)
+        AppendUserWords(out, conf, kVelocimeterUserWords);
+    else if ((kind == kSorvantaProfiler || kind == kTavoProfiler) && hr)
+        AppendUserWords(out, conf, kHrProfilerUserWords);
+    else if (kind == kSorvantaProfiler || kind == kTavoProfiler)
+        AppendUserWords(out, conf, kProfilerUserWords);
+    else if (kind == kYwtInstrument)
+        AppendUserWords(out, conf, kYwtUserWords);
     // The plain "System42" follows the HR profilers' "System42 (T3Lag2)" too.
-    AppendLinef(out, "System42", "%d", conf.GetAnalogOutputScale());
-    AppendLinef(out, "System43", "%d", conf.GetUser458());
-    AppendLinef(out, "System44", "%d", conf.GetUser460());
-    AppendLinef(out, "System45", "%d", conf.GetT1Lag2());
-    if (c.m_zCellEnabled != 0) {
-        AppendLinef(out, "System46", "%d", conf.GetPhaseToVel1());
-        AppendLinef(out, "System47", "%d", conf.GetUa1());
-        AppendLinef(out, "System48", "%d", conf.GetUah1());
-    }
+    AppendUserWords(out, conf, kClosingUserWords);
+    if (c.m_zCellEnabled != 0)
+        AppendUserWords(out, conf, kZCellUserWords);
     if (kind == kQuintaroVelocimeter) {
-        AppendLinef(out, "System46", "%d", conf.GetUser494());
-        AppendLinef(out, "System47", "%d", conf.GetUser496());
-        AppendLinef(out, "System48", "%d", conf.GetUser498());
-        AppendLinef(out, "System49", "%d", conf.GetUser500());
-        AppendLinef(out, "System50", "%d", conf.GetUser502());
-        AppendLinef(out, "System51", "%d", conf.GetUser504());
-        AppendLinef(out, "System52", "%d", conf.GetUser506());
-        AppendLinef(out, "System53", "%d", conf.GetUser508());
+        AppendUserWords(out, conf, kQuintaroUserWords);
         // Stored header files of this kind carry a second "System39" here.
         const auto w = conf.GetUser468Words();
         AppendLinef(out, "System39", "%d %d %d %d", w[0], w[1], w[2], w[3]);
     }
     AppendLine(out, "Start command", setuptext::StartCommandText(conf.GetStartCommand()));
-    const int user466 = conf.GetUser466();
-    if ((user466 & 0x2) != 0)
-        AppendLine(out, "CRC download", OnOffText((user466 & 0x1) != 0));
-    else
-        AppendLine(out, "CRC download", "Unknown");
+    AppendLine(out, "CRC download", setuptext::CrcDownloadText(conf.GetUser466()));
     return out;
 }

@@ -59,6 +59,65 @@ std::string StartCommandText(int code)
     return fw::FastFormat("%d", code);
 }
 
+const char* QuintaroPowerLevelText(int level, bool highPowerFlag)
+{
+    const bool low = level == 2 || level == 3;
+    const bool lowPlus = level == 0 || level == 1;
+    if (!highPowerFlag && low)
+        return "LOW";
+    if (!highPowerFlag && lowPlus)
+        return "LOW+";
+    if (highPowerFlag && low)
+        return "HIGH-";
+    return "HIGH";
+}
+
+const char* ImuDataTypeText(int type)
+{
+    static constexpr const char* kTexts[] = {"AHRSCC", "AHRSD2", "AHRSD3", "AHRSC3"};
+    return type >= 0 && type < 4 ? kTexts[type] : "UNKNOWN";
+}
+
+const char* CrcDownloadText(int flagWord)
+{
+    if ((flagWord & 0x2) == 0)
+        return "Unknown";
+    return (flagWord & 0x1) != 0 ? "ON" : "OFF";
+}
+
+std::string SoftwareVersionDotted(int v)
+{
+    if (v == 0)
+        return "N/A";
+    return fw::FastFormat("%d.%2.2d.%2.2d", v / 10000, (v % 10000) / 100, v % 100);
+}
+
+std::string SoftwareVersionDecimal(int v)
+{
+    if (v == 0)
+        return "N/A";
+    const int patch = v % 100;
+    if (patch == 0)
+        return fw::FastFormat("%.2lf", v / 10000.0);
+    return fw::FastFormat("%.2lf Beta%d", (v - patch) / 10000.0, patch);
+}
+
+std::vector<std::string_view> CommentPieces(std::string_view comments, bool leadingBreakWhole)
+{
+    if (comments.empty() || (leadingBreakWhole && comments.substr(0, 2) == "\r\n"))
+        return {comments};
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start < comments.size()) {
+        const std::size_t end = comments.find("\r\n", start);
+        pieces.push_back(comments.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos)
+            break;
+        start = end + 2;
+    }
+    return pieces;
+}
+
 std::string VelocityRangeText(double range)
 {
     if (!(range > 0.0) || !std::isfinite(range))

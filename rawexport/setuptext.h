@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace setuptext {
 
@@ -15,6 +17,22 @@ const char* AnalogText(int mode);
 // The start command's name, or its number for a code without one.
 std::string StartCommandText(int code);
 
+// The Quintaro's power level with its high-power flag: 2 or 3 "LOW" and 0
+// or 1 "LOW+" with the flag off, 2 or 3 "HIGH-" with it on, else "HIGH".
+const char* QuintaroPowerLevelText(int level, bool highPowerFlag);
+// The inertial unit's data types 0 to 3 by name, else "UNKNOWN".
+const char* ImuDataTypeText(int type);
+// "Unknown" unless bit 1 of the flag word is set, then "ON" or "OFF" by bit 0.
+const char* CrcDownloadText(int flagWord);
+// The software version word (10000 major + 100 minor + patch); 0 is "N/A".
+// Dotted: "3.15.03". Decimal: "3.15", or "3.15 Beta3" with a patch.
+std::string SoftwareVersionDotted(int version);
+std::string SoftwareVersionDecimal(int version);
+// The comment text cut at each CR LF; the text after the last CR LF is a
+// piece when not empty. With `leadingBreakWhole`, a text that begins with
+// CR LF is one piece, its line breaks included. An empty text is one empty
+// piece.
+std::vector<std::string_view> CommentPieces(std::string_view comments, bool leadingBreakWhole);
 // A velocity range of the deployment model: "%.2lf m/s", or "N/A" for the
 // range 0 that a zero lag gives (and anything else that is no range).
 std::string VelocityRangeText(double range);

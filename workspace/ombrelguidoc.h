@@ -98,31 +98,92 @@ public:
     enum class SupportCommandState { Enabled, Removed };
     SupportCommandState OnUpdateTechnicalSupport() const;
 
-    // --- the processed wave export
+    // --- the ASCII exports
 
-    // The wave files of the processed data file between `from` and `to`
-    // (inclusive, whole seconds) that the bits ask for, with the ".whr" when
-    // bit 0x8000000 is set: every file created anew and given its start
-    // text, then each burst's lines. A burst without an energy spectrum is
-    // skipped and counted bad; the wave-burst count numbers the bursts
-    // written. False, with a message naming the file and its cause, when a
-    // file cannot be created or written or the processed file cannot be
-    // mapped; the header is still written when its file is open, and every
-    // file is closed.
+    // What an export dialog starts with: the export command's preparation
+    // before the dialog runs. The folder, the span and the selection come
+    // from the raw file for the raw export and from the processed file for
+    // the processed one.
+    struct ExportDialogInputs {
+        int instrumentKind = 3;
+        std::string folder;
+        std::string separator;
+        fw::OleDateTime start;
+        fw::OleDateTime end;
+        std::uint32_t bits = 0;
+        std::int32_t includeVelocityTime = 0;
+        std::int32_t profileInterpolation = 0;
+        std::int32_t analogInputScaling = 0;
+        std::int32_t rawPings = 0;
+        // The data file whose name the export files take: the raw path, or
+        // the processed path when there is no raw one (processed export).
+        std::string dataPath;
+    };
+    // "Export Ra&w Data..." (33096) resp. "Expor&t Processed Data..."
+    // (33092) up to the dialog: the document's folder becomes the data
+    // file's folder and its selection the command's preset, every time.
+    ExportDialogInputs PrepareExportDialog(bool processed);
+
+    // Every "Export" of a dialog: stores the separator and the analog input
+    // scaling option, then runs the raw conversion (raw) or the processed
+    // current part and the processed wave part (processed) that the bits ask
+    // for, under the progress pane. False, the pane hidden, at the first
+    // part that fails; that part has shown its message.
+    bool Export(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                std::int32_t includeVelocityTime, std::int32_t profileInterpolation, std::int32_t rawPings,
+                std::int32_t analogInputScaling, const std::string& separator, std::uint32_t bits, bool raw,
+                bool processed);
+    // The raw export of the raw data file through its converter; the
+    // measurement and checksum-error counts become the converter's.
+    bool ExportRawData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                       std::int32_t includeVelocityTime, std::int32_t profileInterpolation, std::int32_t rawPings,
+                       std::int32_t analogInputScaling, const std::string& separator, std::uint32_t bits);
+    // The processed current files of the processed data file between `from`
+    // and `to` (inclusive, whole seconds), and the ".whr" when asked.
+    virtual bool ExportProcessedData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                                     std::int32_t profileInterpolation, std::int32_t rawPings, std::uint32_t bits);
+    // The processed wave files.
     virtual bool ExportWaveData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
                                 std::uint32_t bits);
+    // The processed header asked for alone (0x8000001 and no data file
+    // bit): the ".whr" is written by itself; true only when it was.
+    bool ExportProcessedHeaderOnly(const std::string& folder, std::uint32_t bits);
 
     // The export base: `folder`, a "/" unless it ends with one, and the name
     // (no folder, no extension) of `dataPath`.
     static std::string BuildExportBaseName(const std::string& folder, const std::string& dataPath);
     // The file whose name the processed export files take.
     std::string GetProcessedExportDataPath() const;
+
+    // --- the processed current export's parts
+
+    // Opens the files the bits ask for, in the table's order (the per-beam
+    // files for the beams of the set-up); the CSV file gets its title line.
+    // False, with a message naming the file and its cause, at the first
+    // file that cannot be created; the caller closes those opened before.
+    bool OpenProcessedExportFiles(const std::string& base, std::uint32_t bits);
+    // Closes every open export file, ignoring errors.
+    void CloseProcessedExportFiles();
+    // Closes every open export file; a failed write raises fw::FileException.
+    void FlushProcessedExportFiles();
+    // The lines of the current profile and sensor record, in the order
+    // velocity, amplitude, correlation, sensor, profile, CSV, NMEA.
+    void WriteExportLines(std::uint32_t bits, std::int32_t burstCounter, std::int32_t ensembleCounter);
+    // "$PKZVI,kind,serial,beams,cells,blanking,cell size,coordinates*hh".
+    std::string FormatInfoSentence();
+    // The next profile of the window decoded with its current-quality record
+    // of the same time into the first profile and sensor record.
+    bool ReadNextProfile(CQmDataBuffer& scanner, const CSystemTime& start, const CSystemTime& end);
+    // The middle record between the previous (second) and the current
+    // (first) profile and sensor record, into the first.
+    void InterpolateProfile();
     // The next wave burst of the window: its result group decoded into the
     // wave record. The record that ends a group is left for the next search.
     enum class WaveBurstRead { None, NoSpectrum, Burst };
     WaveBurstRead ReadNextWaveBurst(CQmDataBuffer& scanner, const CSystemTime& start, const CSystemTime& end);
     // The full directional spectra of the decoded burst; always true.
     bool PrepareDirectionalSpectra();
+
     // The ".whr" text, in its order: the header text, the wave processing
     // configuration (with 0x100000), the current-data quality settings and
     // the "Data file format" section.
@@ -162,6 +223,28 @@ public:
     void SetCurrentQualityEngine(CurrentQualityEngine& engine) noexcept { m_qualityEngine = &engine; }
     // The members the processing run works on.
     ProcessingContext ProcessingMembers();
+
+    // --- the processed export's header file (".whr"), which
+    // AssembleProcessedHeader puts together
+
+    // The title line "[base + extension]" (the extension of the raw file
+    // information's path, or of the processed one's when the document holds
+    // no raw file; the data file path when the information has no path yet),
+    // the rule, the
+    // statistics, the user setup, hardware and head sections of the raw
+    // slot's configuration, then "\n". With no raw file the processed
+    // file's configuration and deployment model are first copied over the
+    // raw slot's, and stay there.
+    std::string WriteHeaderFile(const std::string& base);
+    // Measurement and checksum-error counts, the burst counts when any burst
+    // was exported, and the first and last measurement times. A time is the
+    // in-window time, else the start (end) of the chosen span of the raw
+    // file's main data kind, else of its second kind; the fallback is stored
+    // as the in-window time. "N/A" when none is set.
+    std::string FormatStatistics();
+    // The "Data file format" section of the selected files (export bits),
+    // from the raw slot's deployment model; empty for bits 0.
+    std::string FormatDataFileFormat(const std::string& base, std::uint32_t bits, bool rawPings) const;
 
     // --- members, in the order the program keeps them
 
@@ -224,6 +307,8 @@ public:
 
     // 17: the previous exported record time (profile interpolation).
     CSystemTime m_previousExportTime;
+    // The structure id of the profile ReadNextProfile delivered last.
+    std::uint8_t m_lastProfileId = 0;
 
     // 18: export state.
     std::uint32_t m_rawExportBits = 0;

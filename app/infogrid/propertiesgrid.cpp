@@ -63,17 +63,6 @@ std::string NominalVelocityRangeText(int index)
     return std::string(kRanges[index]) + " m/s";
 }
 
-std::string SoftwareVersionText(int stored)
-{
-    const auto v = static_cast<std::uint16_t>(stored);
-    if (v == 0)
-        return kNotAvailable;
-    const int patch = v % 100;
-    if (patch != 0)
-        return fw::Format("%.2lf Beta%d", (v - patch) / 10000.0, patch);
-    return fw::Format("%.2lf", v / 10000.0);
-}
-
 const char* FirstDataKindCaption(int structureId)
 {
     switch (structureId) {
@@ -350,14 +339,14 @@ void CPropertiesGrid::ShowUserSettings(const CConfig& c, const CQmConf& conf)
     row("#Beams", Int(c.m_beams));
     if (kind != kPellanVelocimeter)
         row("#Pings per burst", Int(c.m_pings));
-    row("Software version", SoftwareVersionText(conf.GetSoftwareVersion()));
+    row("Software version", setuptext::SoftwareVersionDecimal(conf.GetSoftwareVersion()));
     row("Deployment name", Latin1ToUtf8(conf.GetDeploymentName()));
     row("Wrap mode", OnOffText(c.m_wrapMode == 1));
     row("Deployment time", fw::OleDateTime(conf.GetDeploymentTime()).Format());
     row("Comments", Latin1ToUtf8(conf.GetComments()));
     row("Start command", setuptext::StartCommandText(static_cast<std::uint16_t>(conf.GetStartCommand())));
     const int flags = conf.GetUser466();
-    row("CRC download", (flags & 0x2) != 0 ? OnOffText((flags & 0x1) != 0) : "Unknown");
+    row("CRC download", setuptext::CrcDownloadText(flags));
 
     if (m_expand.userSettings)
         Expand(cat);

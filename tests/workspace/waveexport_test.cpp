@@ -166,7 +166,8 @@ struct WaveFixture {
                 const std::string& folder = {})
     {
         fw::ScopedPrompt scoped(prompt);
-        return doc->ExportWaveData(from, to, folder.empty() ? (dir / "out").string() : folder, bits);
+        return doc->Export(from, to, folder.empty() ? (dir / "out").string() : folder, 0, 0, 0, 0, ";", bits, false,
+                           true);
     }
     std::string Out(const char* ending) const { return ReadText(dir / "out" / (std::string("deploy") + ending)); }
     bool Exists(const char* ending) const { return fs::exists(dir / "out" / (std::string("deploy") + ending)); }
