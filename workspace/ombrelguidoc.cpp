@@ -220,7 +220,7 @@ void RegisterWorkspaceDocumentClass(AppState& app)
 
 void COmbrelGUIDoc::OnTechnicalSupport(const std::string& attachmentPath) const
 {
-    supportmail::SendSupportRequest("Kalvo", attachmentPath);
+    supportmail::SendSupportRequest("Kalvo", attachmentPath, m_app.progressPane);
 }
 
 COmbrelGUIDoc::SupportCommandState COmbrelGUIDoc::OnUpdateTechnicalSupport() const

@@ -22,6 +22,26 @@ std::string WithLineBreaks(std::string text)
     return text;
 }
 
+// The wait cursor for the scope's life, also when the launch throws.
+class WaitCursorScope {
+public:
+    explicit WaitCursorScope(fw::ProgressPane* pane) : pane_(pane)
+    {
+        if (pane_ != nullptr)
+            pane_->SetWaitCursor(true);
+    }
+    ~WaitCursorScope()
+    {
+        if (pane_ != nullptr)
+            pane_->SetWaitCursor(false);
+    }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+private:
+    fw::ProgressPane* pane_;
+};
+
 } // namespace
 
 std::string SupportAddress()
@@ -29,7 +49,7 @@ std::string SupportAddress()
     return fw::GetSettings().GetString(kSettingsSection, kAddressKey, kDefaultAddress);
 }
 
-void SendSupportRequest(const std::string& applicationName, const std::string& attachmentPath)
+void SendSupportRequest(const std::string& applicationName, const std::string& attachmentPath, fw::ProgressPane* pane)
 {
     fw::MailRequest request;
     request.recipient = SupportAddress();
@@ -41,7 +61,11 @@ void SendSupportRequest(const std::string& applicationName, const std::string& a
     request.body = WithLineBreaks(kNoteText);
     request.attachments.push_back(attachmentPath);
 
-    const fw::ShellResult result = fw::GetShellServices().SendMail(request);
+    fw::ShellResult result;
+    {
+        WaitCursorScope wait(pane);
+        result = fw::GetShellServices().SendMail(request);
+    }
     if (!result.started || result.exitCode == kLogonFailure)
         fw::Notify(kLoadFailedText, fw::PromptKind::Error);
     else if (result.exitCode != 0)

@@ -4,6 +4,8 @@
 // command exists only where a mail client can be reached.
 #pragma once
 
+#include "platform/progresspane.h"
+
 #include <string>
 
 namespace supportmail {
@@ -31,8 +33,11 @@ inline constexpr int kLogonFailure = 3;
 std::string SupportAddress();
 
 // Sends the request with `attachmentPath` attached; messages through the
-// prompt seam. The application name completes the subject.
-void SendSupportRequest(const std::string& applicationName, const std::string& attachmentPath);
+// prompt seam. The application name completes the subject. While the mail
+// client is being handed the message, `pane` (when given) shows the wait
+// cursor; it is off again before any message.
+void SendSupportRequest(const std::string& applicationName, const std::string& attachmentPath,
+                        fw::ProgressPane* pane = nullptr);
 
 // Whether the command is offered: the mail client is asked once per
 // process, the answer kept.

@@ -1,5 +1,6 @@
 #include "workspace/supportmail.h"
 
+#include "platform/progresspane.h"
 #include "platform/prompt.h"
 #include "platform/settings.h"
 #include "platform/shellservices.h"
@@ -95,4 +96,33 @@ TEST_F(MailFixture, AvailabilityIsAskedOncePerProcess)
     supportmail::ResetSupportMailAvailability();
     EXPECT_EQ(doc.OnUpdateTechnicalSupport(), COmbrelGUIDoc::SupportCommandState::Enabled);
     EXPECT_EQ(shell.availabilityAsked, 2);
+}
+
+namespace {
+
+// Notes whether the wait cursor was showing when a message came.
+struct CursorWatchingPrompt final : fw::UserPrompt {
+    explicit CursorWatchingPrompt(const fw::RecordingProgressPane& p) : pane(p) {}
+    void Notify(const std::string&, fw::PromptKind) override
+    {
+        cursorAtMessage.push_back(!pane.waitCursor.empty() && pane.waitCursor.back());
+    }
+    bool AskYesNo(const std::string&) override { return false; }
+    const fw::RecordingProgressPane& pane;
+    std::vector<bool> cursorAtMessage;
+};
+
+} // namespace
+
+TEST_F(MailFixture, TheWaitCursorShowsWhileTheMailClientHasTheMessage)
+{
+    fw::RecordingProgressPane pane;
+    app.progressPane = &pane;
+    CursorWatchingPrompt watching(pane);
+    fw::ScopedPrompt scoped(watching);
+    shell.result = {true, 1};
+    doc.OnTechnicalSupport("/tmp/OmbrelLog.log");
+    EXPECT_EQ(shell.mails.size(), 1u);
+    EXPECT_EQ(pane.waitCursor, (std::vector<bool>{true, false}));
+    EXPECT_EQ(watching.cursorAtMessage, std::vector<bool>{false});
 }
