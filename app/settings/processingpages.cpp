@@ -62,9 +62,9 @@ CProcCurrentPpg::CProcCurrentPpg(CProcSettingsPsh* sheet, CProfProcParam* record
     QLineEdit* compass = AddEdit(1182);
     QLineEdit* pressure = AddEdit(1206);
     coordGrid->addWidget(m_removeTiltBox, 0, 0, 1, 2);
-    coordGrid->addWidget(AddLabel(0, QStringLiteral("&Compass offset (deg)")), 1, 0);
+    coordGrid->addWidget(AddLabel(0, QStringLiteral("&Compass offset (deg)"), compass), 1, 0);
     coordGrid->addWidget(compass, 1, 1);
-    coordGrid->addWidget(AddLabel(0, QStringLiteral("&Pressure offset (m)")), 2, 0);
+    coordGrid->addWidget(AddLabel(0, QStringLiteral("&Pressure offset (m)"), pressure), 2, 0);
     coordGrid->addWidget(pressure, 2, 1);
 
     auto* fish = new QGroupBox(QStringLiteral("Fish rejection"), this);
@@ -304,25 +304,25 @@ CProcWavePpg::CProcWavePpg(CProcSettingsPsh* sheet, CWaveProcParam* record)
     QLineEdit* step = AddEdit(1161);
     QLineEdit* start = AddEdit(1159);
     QLineEdit* end = AddEdit(1157);
-    rangeGrid->addWidget(AddLabel(0, QStringLiteral("&Frequency step (Hz)")), 0, 0);
+    rangeGrid->addWidget(AddLabel(0, QStringLiteral("&Frequency step (Hz)"), step), 0, 0);
     rangeGrid->addWidget(step, 0, 1);
-    rangeGrid->addWidget(AddLabel(0, QStringLiteral("S&tart frequency (Hz)")), 1, 0);
+    rangeGrid->addWidget(AddLabel(0, QStringLiteral("S&tart frequency (Hz)"), start), 1, 0);
     rangeGrid->addWidget(start, 1, 1);
-    rangeGrid->addWidget(AddLabel(0, QStringLiteral("&End frequency (Hz)")), 2, 0);
+    rangeGrid->addWidget(AddLabel(0, QStringLiteral("&End frequency (Hz)"), end), 2, 0);
     rangeGrid->addWidget(end, 2, 1);
 
     auto* offsets = new QGroupBox(QStringLiteral("Offsets"), this);
     auto* offsetGrid = new QGridLayout(offsets);
     QLineEdit* cellDepth = AddEdit(1185);
-    QLabel* cellDepthLabel = AddLabel(1181, QStringLiteral("&Wave cell min depth (%)"));
+    QLabel* cellDepthLabel = AddLabel(1181, QStringLiteral("&Wave cell min depth (%)"), cellDepth);
     QLineEdit* compass = AddEdit(1182);
     QLineEdit* pressure = AddEdit(1206);
     QLineEdit* mounting = AddEdit(1184);
-    offsetGrid->addWidget(AddLabel(0, QStringLiteral("&Compass offset (deg)")), 0, 0);
+    offsetGrid->addWidget(AddLabel(0, QStringLiteral("&Compass offset (deg)"), compass), 0, 0);
     offsetGrid->addWidget(compass, 0, 1);
-    offsetGrid->addWidget(AddLabel(0, QStringLiteral("P&ressure offset (m)")), 1, 0);
+    offsetGrid->addWidget(AddLabel(0, QStringLiteral("P&ressure offset (m)"), pressure), 1, 0);
     offsetGrid->addWidget(pressure, 1, 1);
-    offsetGrid->addWidget(AddLabel(0, QStringLiteral("Mou&nting Height (m)")), 2, 0);
+    offsetGrid->addWidget(AddLabel(0, QStringLiteral("Mou&nting Height (m)"), mounting), 2, 0);
     offsetGrid->addWidget(mounting, 2, 1);
     offsetGrid->addWidget(cellDepthLabel, 3, 0);
     offsetGrid->addWidget(cellDepth, 3, 1);

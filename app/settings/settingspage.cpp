@@ -60,9 +60,11 @@ QRadioButton* SettingsPage::AddRadio(int id, const QString& text, QButtonGroup* 
     return r;
 }
 
-QLabel* SettingsPage::AddLabel(int id, const QString& text)
+QLabel* SettingsPage::AddLabel(int id, const QString& text, QWidget* buddy)
 {
     auto* l = new QLabel(text, this);
+    if (buddy != nullptr)
+        l->setBuddy(buddy);
     l->setObjectName(QStringLiteral("label%1").arg(id));
     return l;
 }

@@ -53,7 +53,8 @@ protected:
     QLineEdit* AddEdit(int id);
     QCheckBox* AddCheck(int id, const QString& text);
     QRadioButton* AddRadio(int id, const QString& text, QButtonGroup* group, int index);
-    QLabel* AddLabel(int id, const QString& text);
+    // A label whose mnemonic moves the focus to `buddy`.
+    QLabel* AddLabel(int id, const QString& text, QWidget* buddy = nullptr);
     // The checked button's index in `group`, -1 for none.
     static int CheckedIndex(const QButtonGroup* group);
     // Checks the button of `index`; -1 (or an index beyond the group)

@@ -123,9 +123,9 @@ CProcAnalogInPpg::CProcAnalogInPpg(CProcSettingsPsh* sheet, CViewSettings* recor
     auto* grid = new QGridLayout(group);
     QLineEdit* scale1 = AddEdit(1047);
     QLineEdit* scale2 = AddEdit(1048);
-    grid->addWidget(AddLabel(0, QStringLiteral("Analog input &1")), 0, 0);
+    grid->addWidget(AddLabel(0, QStringLiteral("Analog input &1"), scale1), 0, 0);
     grid->addWidget(scale1, 0, 1);
-    grid->addWidget(AddLabel(0, QStringLiteral("Analog input &2")), 1, 0);
+    grid->addWidget(AddLabel(0, QStringLiteral("Analog input &2"), scale2), 1, 0);
     grid->addWidget(scale2, 1, 1);
     outer->addWidget(group, 0, 0);
     outer->setRowStretch(1, 1);
@@ -156,9 +156,9 @@ CProcPlaybackPpg::CProcPlaybackPpg(CProcSettingsPsh* sheet, CViewSettings* recor
     auto* grid = new QGridLayout(this);
     QLineEdit* interval = AddEdit(1074);
     QLineEdit* rate = AddEdit(1104);
-    grid->addWidget(AddLabel(0, QStringLiteral("&Interval")), 0, 0);
+    grid->addWidget(AddLabel(0, QStringLiteral("&Interval"), interval), 0, 0);
     grid->addWidget(interval, 0, 1);
-    grid->addWidget(AddLabel(0, QStringLiteral("&Rate (ms)")), 1, 0);
+    grid->addWidget(AddLabel(0, QStringLiteral("&Rate (ms)"), rate), 1, 0);
     grid->addWidget(rate, 1, 1);
     grid->setRowStretch(2, 1);
     m_fields.emplace_back(interval, &m_interval, DdxField::Kind::Ranged, kLowest, kHighest);
@@ -191,7 +191,7 @@ CProcMountingPpg::CProcMountingPpg(CProcSettingsPsh* sheet, CViewSettings* recor
     QLineEdit* depth = AddEdit(1105);
     m_depthAxisBox = AddCheck(1114, QStringLiteral("&Depth axis"));
     m_downLookingBox = AddCheck(1120, QStringLiteral("Do&wnlooking"));
-    grid->addWidget(AddLabel(0, QStringLiteral("&Mounting depth (m)")), 0, 0);
+    grid->addWidget(AddLabel(0, QStringLiteral("&Mounting depth (m)"), depth), 0, 0);
     grid->addWidget(depth, 0, 1);
     grid->addWidget(m_depthAxisBox, 1, 0, 1, 2);
     grid->addWidget(m_downLookingBox, 2, 0, 1, 2);
