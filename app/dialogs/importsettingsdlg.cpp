@@ -51,6 +51,16 @@ CImportSettingsDlg::CImportSettingsDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
+bool CImportSettingsDlg::EditLevels(QWidget* parent, ValidationLevels& levels, const std::function<int(QDialog&)>& run)
+{
+    CImportSettingsDlg dlg(parent);
+    dlg.SetLevels(levels);
+    if (!run || run(dlg) != QDialog::Accepted)
+        return false;
+    dlg.GetLevels(levels);
+    return true;
+}
+
 void CImportSettingsDlg::SetLevels(const ValidationLevels& levels)
 {
     m_checksumErrors = levels.checksumErrors;

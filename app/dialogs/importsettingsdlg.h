@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -27,6 +28,11 @@ public:
     static constexpr int kResourceId = 172;
 
     explicit CImportSettingsDlg(QWidget* parent = nullptr);
+
+    // The whole command: shows the levels, runs the dialog through `run`
+    // (the prompter's modal run in the program) and on OK takes the four
+    // values back; Cancel changes nothing. True after OK.
+    static bool EditLevels(QWidget* parent, ValidationLevels& levels, const std::function<int(QDialog&)>& run);
 
     void SetLevels(const ValidationLevels& levels);
     void GetLevels(ValidationLevels& levels) const;

@@ -529,6 +529,29 @@ TEST(ImportSettingsDlg, KeepsTheLevelsOfTheRun)
     EXPECT_EQ(levels.timeGaps, -4);
 }
 
+TEST(ImportSettingsDlg, TheCommandTakesTheLevelsOnlyAfterOk)
+{
+    ValidationLevels levels;
+    const auto typeAnd = [](int result) {
+        return [result](QDialog& dlg) {
+            dlg.show();
+            Type(Edit(dlg, 1067), "0");
+            if (result == QDialog::Accepted)
+                dlg.accept();
+            else
+                dlg.reject();
+            return dlg.result();
+        };
+    };
+    EXPECT_FALSE(CImportSettingsDlg::EditLevels(nullptr, levels, typeAnd(QDialog::Rejected)));
+    EXPECT_EQ(levels.outOfSynchErrors, 10);
+    EXPECT_TRUE(CImportSettingsDlg::EditLevels(nullptr, levels, typeAnd(QDialog::Accepted)));
+    EXPECT_EQ(levels.outOfSynchErrors, 0);
+    EXPECT_EQ(levels.checksumErrors, 50);
+    EXPECT_EQ(levels.timeGaps, 500);
+    EXPECT_EQ(levels.snrThresholdErrors, 10);
+}
+
 // ---- Pictures ------------------------------------------------------------------------
 
 TEST(ProcSettingsPsh, PicturesOfEveryPage)
@@ -550,5 +573,27 @@ TEST(ProcSettingsPsh, PicturesOfEveryPage)
         ASSERT_EQ(view.Tabs()->currentIndex(), i);
         Grab(view, names[i]);
     }
+    EXPECT_TRUE(f.prompt.entries.empty());
+}
+
+TEST(ProcSettingsPsh, HelpGoesToTheCallbackAndTheRequestedPageIsShown)
+{
+    SheetFixture f;
+    FakeTarget wave;
+    wave.wave = true;
+    CProcSettingsPsh sheet(f.app, 4);
+    int helps = 0;
+    sheet.helpRequested = [&helps] { ++helps; };
+    sheet.Bind(&wave, 0x0C, 1);
+    sheet.ShowSheet();
+    EXPECT_EQ(sheet.Tabs()->currentIndex(), 1);
+    EXPECT_EQ(sheet.ActivePage(), sheet.m_wavePage);
+    QTest::keyClick(&sheet, Qt::Key_F1);
+    EXPECT_EQ(helps, 1);
+    // A page the sheet does not have leaves the first one active.
+    FakeTarget current;
+    sheet.Bind(&current, 4, 1);
+    EXPECT_EQ(sheet.Tabs()->currentIndex(), 0);
+    EXPECT_EQ(sheet.ActivePage(), sheet.m_currentPage);
     EXPECT_TRUE(f.prompt.entries.empty());
 }
