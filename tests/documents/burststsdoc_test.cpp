@@ -1,0 +1,172 @@
+#include "documents/burststsdoc.h"
+
+#include "documentfakes.h"
+#include "platform/progresspane.h"
+#include "platform/prompt.h"
+#include "testdata/processingfiles.h"
+#include "testdata/filewriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A raw wave document over its own data set, with a recording prompt and
+// progress pane.
+struct WaveFixture {
+    WaveFixture()
+    {
+        app.dataSetLoading = false;
+        app.progressPane = &pane;
+        app.showFileInfo = [this] { ++fileInfoShown; };
+        doc.SetDataSetSource(&data);
+        doc.SetAppState(&app);
+    }
+
+    // Profiles every 600 s from 10:00; a burst 60 s after each listed one.
+    bool Open(const std::vector<int>& burstAfter, int samples = 8, const std::string& name = "run.wpr")
+    {
+        testdata::ProcessingFileSpec spec;
+        spec.burstAfter = burstAfter;
+        spec.burstSamples = samples;
+        spec.configure = [](CQmConf& c) {
+            c.SetWaveSamples(8);
+            c.SetDiagnosticsInterval(600); // a burst every 600 s
+            c.SetDiagWaveEnabled(1);
+        };
+        file = testdata::MakeProcessingFile(spec);
+        const auto path = dir / name;
+        file.Write(path);
+        start = CSystemTime();
+        end = CSystemTime();
+        return doc.OpenDataFile(path.string(), {}, {}, start, end);
+    }
+
+    testdata::TempDir dir;
+    fw::RecordingPrompt prompt;
+    fw::ScopedPrompt scopedPrompt{prompt};
+    fw::RecordingProgressPane pane;
+    int fileInfoShown = 0;
+    AppState app;
+    OwnedDataSet data;
+    CBurstTSDoc doc;
+    testdata::ProcessingFile file;
+    CSystemTime start;
+    CSystemTime end;
+};
+
+TEST(BurstTSDoc, OpensARawFileIntoBurstSlots)
+{
+    WaveFixture f;
+    ASSERT_TRUE(f.Open({0, 2, 3}));
+    EXPECT_EQ(f.doc.GetBurstInterval(), 600);
+    EXPECT_EQ(f.doc.GetBurstCount(), 4);
+    EXPECT_EQ(f.doc.GetSamplesPerBurst(), 8);
+    EXPECT_EQ(f.doc.GetTitle(), "run:wave(raw)");
+    EXPECT_EQ(f.doc.GetWindowStart(), CSystemTime(f.file.burstTimes.front()));
+    EXPECT_EQ(f.doc.GetWindowEnd(), CSystemTime(f.file.burstTimes.back()));
+    EXPECT_EQ(f.doc.GetBurst().settings.samplesPerBurst, 8);
+}
+
+TEST(BurstTSDoc, SpanUnderOneSecondIsRefused)
+{
+    WaveFixture f;
+    EXPECT_FALSE(f.Open({1}));
+    EXPECT_EQ(f.doc.GetBurstCount(), 0);
+    ASSERT_FALSE(f.prompt.entries.empty());
+    EXPECT_EQ(f.prompt.entries.back().text.rfind("Invalid data file - Time span check failed.", 0), 0u);
+}
+
+TEST(BurstTSDoc, TitleSuffixByDataKind)
+{
+    const std::pair<int, const char*> cases[] = {
+        {16, "run:burst(raw)"}, {48, "run:wave(raw)"}, {49, "run:wave(raw)"}, {54, "run:wave(raw)"},
+        {57, "run:wave(raw)"},  {128, "run:diag(raw)"}, {0x60, "run"},         {0x20, "run"},
+    };
+    for (const auto& [id, title] : cases) {
+        WaveFixture f;
+        f.data.raw.m_path = (f.dir / "run.wpr").string();
+        f.data.raw.m_mainData.m_structureId = id;
+        f.doc.UpdateTitle();
+        EXPECT_EQ(f.doc.GetTitle(), title) << id;
+        EXPECT_EQ(f.doc.GetStoredTitle(), title) << id;
+    }
+}
+
+TEST(BurstTSDoc, SetCurrentBurstStepsAndClamps)
+{
+    WaveFixture f;
+    ASSERT_TRUE(f.Open({0, 1, 2}));
+    ASSERT_EQ(f.doc.GetBurstCount(), 3);
+    struct Case {
+        int from;
+        int code;
+        bool end;
+        int slot;
+    } const cases[] = {
+        {2, -6, true, 2},   // a step forward at the last slot
+        {0, 5, true, 2},    // beyond the bursts
+        {1, -3, false, 1}, {1, -4, false, 1}, {1, -5, false, 1},
+        {2, -1, false, 0},  {0, -7, false, 2}, {2, -2, false, 1}, {0, -2, false, 0},
+        {0, 1, false, 1},   {1, -9, false, 0},
+    };
+    for (const Case& c : cases) {
+        f.doc.SetCurrentBurst(c.from);
+        EXPECT_EQ(f.doc.SetCurrentBurst(c.code), c.end) << c.from << " " << c.code;
+        EXPECT_EQ(f.doc.GetCurrentBurst(), c.slot) << c.from << " " << c.code;
+    }
+}
+
+TEST(BurstTSDoc, HeaderSeriesPutsGapsWhereBurstsAreMissing)
+{
+    WaveFixture f;
+    ASSERT_TRUE(f.Open({0, 2, 3}));
+    const double* x = nullptr;
+    const float* v = nullptr;
+    ASSERT_EQ(f.doc.ReadHeaderSeries(0x31, {100, 101}, &x, &v), 4);
+    const auto& offsets = f.doc.GetBurstOffsets();
+    ASSERT_EQ(offsets.size(), 4u);
+    // Burst, missing burst, burst, burst.
+    const testdata::WaveBurst first = testdata::PatternBurst(8, false, 0);
+    EXPECT_FLOAT_EQ(v[0], static_cast<float>(first.header.battery * 0.1));
+    EXPECT_EQ(v[1], kNoWaveValue);
+    EXPECT_EQ(v[4 + 1], kNoWaveValue);
+    EXPECT_NE(v[2], kNoWaveValue);
+    EXPECT_NE(v[3], kNoWaveValue);
+    // The gap sits at its expected time and points at the next burst.
+    CSystemTime gapTime(f.file.burstTimes[0]);
+    gapTime.AddSeconds(600);
+    EXPECT_DOUBLE_EQ(x[1], gapTime.GetOleDate());
+    EXPECT_DOUBLE_EQ(x[2], CSystemTime(f.file.burstTimes[1]).GetOleDate());
+    EXPECT_NE(offsets[0], 0u);
+    EXPECT_EQ(offsets[1], offsets[2]);
+    EXPECT_LT(offsets[0], offsets[2]);
+    EXPECT_EQ(f.data.raw.m_mainData.m_counters[0], 4);
+    EXPECT_EQ(f.fileInfoShown, 1);
+    ASSERT_FALSE(f.pane.values.empty());
+    EXPECT_EQ(f.pane.values.front(), 0);
+    EXPECT_EQ(f.pane.values.back(), 100);
+
+    // Each slot's burst loads from its offset.
+    for (int slot : {0, 2}) {
+        f.doc.SetCurrentBurst(slot);
+        ASSERT_TRUE(f.doc.LoadCurrentBurst()) << slot;
+        EXPECT_EQ(f.doc.GetBurst().SampleCount(), 8);
+        EXPECT_TRUE(f.doc.GetBurst().IsBurstComplete());
+        EXPECT_EQ(CSystemTime(f.doc.GetBurst().burstTime), CSystemTime(f.file.burstTimes[slot == 0 ? 0u : 1u]));
+    }
+}
+
+TEST(BurstTSDoc, NothingToLoadBeforeTheSlotsAreRead)
+{
+    WaveFixture f;
+    ASSERT_TRUE(f.Open({0, 2, 3}));
+    EXPECT_FALSE(f.doc.LoadCurrentBurst());
+    const float* x = nullptr;
+    const float* v = nullptr;
+    EXPECT_EQ(f.doc.ReadSpectrum({233}, &x, &v), 0);
+}
+
+} // namespace
