@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -413,6 +414,72 @@ int CBurstTSDoc::ReadDirectionalSpectrum(int points, int spectrumType, double* s
     if (values != nullptr)
         *values = m_values.data();
     return f;
+}
+
+int CBurstTSDoc::ReadBurstSamples(const std::vector<int>& types, const double** x, const float** values)
+{
+    if (!LoadCurrentBurst() || m_samplesPerBurst <= 0)
+        return 0;
+    int rows = CWaveData::ClampSampleCount(m_samplesPerBurst);
+    double dt = m_sampleInterval / 86400.0;
+    const bool astRows = HasAst() && !IsNewestFamily();
+    if (astRows) {
+        rows *= 2;
+        dt /= 2.0;
+    }
+    const std::size_t count = types.size();
+    const auto m = static_cast<std::size_t>(rows);
+    m_xDates.assign(count * m, 0.0);
+    m_values.assign(count * m, 0.0f);
+    const double t0 = CSystemTime(m_burst->burstTime).GetOleDate();
+    const WaveSeriesContext ctx = SeriesContext();
+    int r = 0;
+    const int samples = m_burst->SampleCount();
+    for (int j = 0; j < samples && r < rows; ++j) {
+        for (std::size_t k = 0; k < count; ++k) {
+            m_xDates[k * m + static_cast<std::size_t>(r)] = t0 + r * dt;
+            m_values[k * m + static_cast<std::size_t>(r)] = WaveSeriesValue(*m_burst, ctx, j, types[k]);
+        }
+        ++r;
+        if (astRows && r < rows) {
+            const WaveBurstSample& s = m_burst->samples[static_cast<std::size_t>(j)];
+            for (std::size_t k = 0; k < count; ++k) {
+                m_xDates[k * m + static_cast<std::size_t>(r)] = t0 + r * dt;
+                float v = kNoWaveValue;
+                if (types[k] == 39 && s.astQuality != 0 && std::isfinite(s.astDistance2))
+                    v = static_cast<float>(s.astDistance2);
+                m_values[k * m + static_cast<std::size_t>(r)] = v;
+            }
+            ++r;
+        }
+    }
+    if (HasAst() && ProcessCurrentBurst()) {
+        const WavePreProcessData& pre =
+            m_burst->settings.suvDataCollection != 0 ? m_burst->preProcessSuv : m_burst->preProcess;
+        // The quality-controlled series holds at most its own length.
+        const int held = std::min<int>(rows, CWaveDataEx::kMaxAstSeries);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (types[k] != 237)
+                continue;
+            for (int i = 0; i < held; ++i) {
+                const float v = pre.astOut[i];
+                m_values[k * m + static_cast<std::size_t>(i)] = std::isfinite(v) ? v : kNoWaveValue;
+            }
+        }
+    }
+    if (r == 0)
+        return 0;
+    for (int i = r; i < rows; ++i) {
+        for (std::size_t k = 0; k < count; ++k) {
+            m_xDates[k * m + static_cast<std::size_t>(i)] = t0 + i * dt;
+            m_values[k * m + static_cast<std::size_t>(i)] = kNoWaveValue;
+        }
+    }
+    if (x != nullptr)
+        *x = m_xDates.data();
+    if (values != nullptr)
+        *values = m_values.data();
+    return rows;
 }
 
 int CBurstTSDoc::ReadHeaderSeries(int structureId, const std::vector<int>& types, const double** x,

@@ -77,6 +77,11 @@ public:
     bool LoadCurrentBurst();
     bool ProcessCurrentBurst();
 
+    // The samples of the current burst: element (series k, row r) at
+    // k x M + r; a classic instrument with AST interleaves an AST row after
+    // every sample row. Returns the row count M, or 0.
+    int ReadBurstSamples(const std::vector<int>& types, const double** x, const float** values);
+
     // Header series: one point per slot, element (series k, slot i) at
     // k x N + i; gaps hold -99999. Returns the burst count, or 0.
     int ReadHeaderSeries(int structureId, const std::vector<int>& types, const double** x, const float** values);

@@ -1,6 +1,7 @@
 #include "documents/burststsdoc.h"
 
 #include "documentfakes.h"
+#include "format/firmwareoptions.h"
 #include "platform/progresspane.h"
 #include "platform/prompt.h"
 #include "testdata/processingfiles.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,13 +28,16 @@ struct WaveFixture {
     }
 
     // Profiles every 600 s from 10:00; a burst 60 s after each listed one.
-    bool Open(const std::vector<int>& burstAfter, int samples = 8, const std::string& name = "run.wpr")
+    bool Open(const std::vector<int>& burstAfter, int samples = 8, const std::string& name = "run.wpr",
+              std::function<void(CQmConf&)> more = {})
     {
         testdata::ProcessingFileSpec spec;
         spec.burstAfter = burstAfter;
         spec.burstSamples = samples;
-        spec.configure = [](CQmConf& c) {
-            c.SetWaveSamples(8);
+        spec.configure = [samples, more](CQmConf& c) {
+            c.SetWaveSamples(samples);
+            if (more)
+                more(c);
             c.SetDiagnosticsInterval(600); // a burst every 600 s
             c.SetDiagWaveEnabled(1);
         };
@@ -167,6 +172,43 @@ TEST(BurstTSDoc, NothingToLoadBeforeTheSlotsAreRead)
     const float* x = nullptr;
     const float* v = nullptr;
     EXPECT_EQ(f.doc.ReadSpectrum({233}, &x, &v), 0);
+}
+
+TEST(BurstTSDoc, SampleRowsByBurstLength)
+{
+    struct Case {
+        int samples;
+        bool ast;
+        int rows;
+    } const cases[] = {
+        {1536, false, 1024},
+        {2048, false, 2048},
+        {1024, true, 2048}, // an AST row after every sample row
+    };
+    for (const Case& c : cases) {
+        WaveFixture f;
+        ASSERT_TRUE(f.Open({0, 1}, c.samples, "run.wpr", [&c](CQmConf& conf) { conf.Set(QmConfField::kFirmwareOptionWord, c.ast ? FirmwareOption::kAst : 0); }));
+        ASSERT_EQ(f.doc.HasAst(), c.ast);
+        ASSERT_FALSE(f.doc.IsNewestFamily());
+        f.doc.ReadHeaderSeries(0x31, {100}, nullptr, nullptr);
+        f.doc.SetCurrentBurst(0);
+        const double* x = nullptr;
+        const float* v = nullptr;
+        ASSERT_EQ(f.doc.ReadBurstSamples({27, 39, 237}, &x, &v), c.rows) << c.samples;
+        const auto m = static_cast<std::size_t>(c.rows);
+        const CWaveDataEx& burst = f.doc.GetBurst();
+        const int step = c.ast ? 2 : 1;
+        const double dt = f.doc.GetSampleInterval() / 86400.0 / step;
+        EXPECT_NEAR(x[1] - x[0], dt, 1e-9);
+        EXPECT_FLOAT_EQ(v[static_cast<std::size_t>(step)], static_cast<float>(burst.samples[1].pressure));
+        if (c.ast) {
+            const WaveBurstSample& s = burst.samples[0];
+            EXPECT_FLOAT_EQ(v[m + 1], s.astQuality != 0 ? static_cast<float>(s.astDistance2) : kNoWaveValue);
+            EXPECT_EQ(v[1], kNoWaveValue); // the AST row of a sample type
+        }
+        // Nothing past the rows is read or written; the last row is set.
+        EXPECT_NE(x[m - 1], 0.0);
+    }
 }
 
 } // namespace
