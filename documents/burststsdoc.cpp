@@ -1,6 +1,7 @@
 #include "documents/burststsdoc.h"
 
 #include "format/memmapfile.h"
+#include "format/qmrecord.h"
 #include "platform/archive.h"
 #include "platform/outofmemory.h"
 #include "platform/prompt.h"
@@ -283,13 +284,19 @@ bool CBurstTSDoc::ReadBurst(CQmDataBuffer& scanner)
             break;
         const int id = rec[1];
         if (id == 0x31) {
-            if (started)
+            if (started) {
+                // The next burst starts here: leave it to the next read.
+                scanner.Seek(before);
                 break;
+            }
             m_burst->DecodeProcessed(rec);
             started = true;
         } else if (id == 0x06) {
-            if (started)
+            if (started) {
+                // The next burst starts here: leave it to the next read.
+                scanner.Seek(before);
                 break;
+            }
             // A burst header built from the 0x06 record, completed by a
             // following 0x80 record; each only when it is that long.
             std::array<std::uint8_t, 60> header{};
@@ -302,9 +309,11 @@ bool CBurstTSDoc::ReadBurst(CQmDataBuffer& scanner)
                 std::memcpy(&header[10], rec.data() + 4, 2);
             }
             const std::int64_t afterHeader = scanner.Tell();
+            bool took80 = false;
             if (scanner.FindNextRecord() != nullptr) {
                 const fw::Bytes next = LastRecord(scanner);
                 if (next.size() >= 30 && next[1] == 0x80) {
+                    took80 = true;
                     if (header[8] == 0) {
                         std::memcpy(&header[4], next.data() + 4, 4);
                         std::memcpy(&header[8], next.data() + 8, 2);
@@ -314,12 +323,23 @@ bool CBurstTSDoc::ReadBurst(CQmDataBuffer& scanner)
                     std::memcpy(&header[28], next.data() + 28, 2);
                 }
             }
-            scanner.Seek(afterHeader);
+            // The 0x80 record belongs to the header; any other record is the
+            // burst's own.
+            if (!took80)
+                scanner.Seek(afterHeader);
+            // The built header carries its own checksum, as every record the
+            // decoder accepts.
+            const std::uint16_t sum = ComputeChecksum(header.data(), 29);
+            header[58] = static_cast<std::uint8_t>(sum & 0xFF);
+            header[59] = static_cast<std::uint8_t>(sum >> 8);
             m_burst->DecodeProcessed(fw::Bytes(header.data(), header.size()));
             started = true;
         } else if (id == 0x12) {
-            if (started)
+            if (started) {
+                // The next burst starts here: leave it to the next read.
+                scanner.Seek(before);
                 break;
+            }
             started = true;
         } else if (id == 0x2B || id == 0x42) {
             continue;

@@ -5,6 +5,7 @@
 #include "platform/progresspane.h"
 #include "platform/prompt.h"
 #include "testdata/processingfiles.h"
+#include "testdata/recordbuilder.h"
 #include "testdata/filewriter.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,82 @@ TEST(BurstTSDoc, SampleRowsByBurstLength)
         // Nothing past the rows is read or written; the last row is set.
         EXPECT_NE(x[m - 1], 0.0);
     }
+}
+
+std::vector<std::uint8_t> Concat(const std::vector<std::vector<std::uint8_t>>& records)
+{
+    std::vector<std::uint8_t> out;
+    for (const auto& r : records)
+        out.insert(out.end(), r.begin(), r.end());
+    return out;
+}
+
+TEST(BurstTSDoc, ReadBurstBuildsAHeaderFromA06AndA80Record)
+{
+    const fw::SYSTEMTIME clock06{2023, 5, 0, 3, 14, 25, 36, 0};
+    const fw::SYSTEMTIME clock80{2024, 6, 0, 4, 15, 26, 37, 0};
+    struct Case {
+        bool clockIn06;
+        bool with80;
+        fw::SYSTEMTIME expected;
+    } const cases[] = {
+        {true, true, clock06},
+        {false, true, clock80}, // no clock in the 0x06 record: the 0x80 record's
+        {true, false, clock06},
+    };
+    for (const Case& c : cases) {
+        testdata::RecordBuilder r06(0x06, 36);
+        r06.U16(4, 4); // samples
+        if (c.clockIn06)
+            r06.ClockAt(12, clock06);
+        std::vector<std::vector<std::uint8_t>> records{r06.Build()};
+        if (c.with80) {
+            testdata::RecordBuilder r80(0x80, 44);
+            r80.ClockAt(4, clock80).U16(14, 131).U16(16, 15010).U16(18, 2345).I16(20, -12).I16(22, 34).I16(28, 1712);
+            records.push_back(r80.Build());
+        }
+        testdata::WaveSampleValues sample;
+        sample.pressure = 10250;
+        for (int i = 0; i < 4; ++i)
+            records.push_back(testdata::WaveSampleRecord(sample));
+        records.push_back(testdata::WaveBurstHeader({}));
+        const std::vector<std::uint8_t> bytes = Concat(records);
+
+        CBurstTSDoc doc;
+        CQmDataBuffer scanner(bytes.data(), bytes.size());
+        ASSERT_TRUE(doc.ReadBurst(scanner));
+        const CWaveDataEx& b = doc.GetBurst();
+        EXPECT_EQ(b.SampleCount(), 4);
+        EXPECT_TRUE(b.IsBurstComplete());
+        EXPECT_EQ(CSystemTime(b.headerTime), CSystemTime(c.expected));
+        EXPECT_FLOAT_EQ(static_cast<float>(b.samples[3].pressure), 10.25f + static_cast<float>(b.astWindowOffset));
+        if (c.with80) {
+            EXPECT_DOUBLE_EQ(b.batteryVoltage, 13.1);
+            EXPECT_DOUBLE_EQ(b.heading, 234.5);
+            EXPECT_DOUBLE_EQ(b.pitch, -1.2);
+            EXPECT_DOUBLE_EQ(b.temperature, 17.12);
+        } else {
+            EXPECT_EQ(b.batteryVoltage, 0.0);
+        }
+        // The burst header that follows is left for the next read.
+        EXPECT_EQ(scanner.Tell(), static_cast<std::int64_t>(bytes.size() - records.back().size()));
+    }
+}
+
+TEST(BurstTSDoc, ReadBurstStartsAHeaderlessBurstAt12)
+{
+    testdata::WaveHeaderValues next;
+    next.samples = 2;
+    const std::vector<std::uint8_t> bytes = Concat({testdata::RecordBuilder(0x12, 42).Build(),
+                                                    testdata::WaveSampleRecord({}), testdata::WaveBurstHeader(next),
+                                                    testdata::WaveSampleRecord({}), testdata::WaveSampleRecord({})});
+    CBurstTSDoc doc;
+    CQmDataBuffer scanner(bytes.data(), bytes.size());
+    ASSERT_TRUE(doc.ReadBurst(scanner));
+    EXPECT_EQ(doc.GetBurst().SampleCount(), 0); // no header: nothing taken
+    ASSERT_TRUE(doc.ReadBurst(scanner));
+    EXPECT_EQ(doc.GetBurst().SampleCount(), 2);
+    EXPECT_TRUE(doc.GetBurst().IsBurstComplete());
 }
 
 } // namespace
