@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -286,6 +288,98 @@ TEST(BurstTSDoc, ReadBurstStartsAHeaderlessBurstAt12)
     ASSERT_TRUE(doc.ReadBurst(scanner));
     EXPECT_EQ(doc.GetBurst().SampleCount(), 2);
     EXPECT_TRUE(doc.GetBurst().IsBurstComplete());
+}
+
+// A view of a wave child frame that stores one number.
+class WaveView : public FramedView, public ArchivedView {
+public:
+    void OnUpdate(fw::DocumentObserver*, std::intptr_t) override {}
+    DocumentFrame* GetParentFrame() override { return frame; }
+    void Serialize(fw::Archive& ar) override { ar.Exchange(value); }
+
+    DocumentFrame* frame = nullptr;
+    std::int32_t value = 0;
+};
+
+// A wave child frame: the main view and the three pane views, made with the
+// frame.
+class WaveFrame : public DocumentFrame {
+public:
+    WaveFrame()
+    {
+        for (WaveView* v : {&main, &burst, &spectrum, &contour})
+            v->frame = this;
+    }
+    WaveFrame(const WaveFrame&) = delete;
+    WaveFrame& operator=(const WaveFrame&) = delete;
+    bool GetPlacement(fw::WindowPlacement& out) override
+    {
+        out = placement;
+        return true;
+    }
+    bool SetPlacement(const fw::WindowPlacement& p) override
+    {
+        placement = p;
+        return true;
+    }
+    fw::DocumentObserver* GetMainView() override { return &main; }
+    std::vector<ArchivedView*> GetArchivedViews() override { return {&main, &burst, &spectrum, &contour}; }
+    void AttachTo(fw::Document& doc)
+    {
+        for (WaveView* v : {&main, &burst, &spectrum, &contour})
+            doc.AddView(v);
+    }
+
+    WaveView main, burst, spectrum, contour;
+    fw::WindowPlacement placement;
+};
+
+TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
+{
+    std::deque<WaveFrame> frames;
+    CBurstTSDoc stored;
+    stored.SetTitle("run:wave(raw)");
+    for (int i = 0; i < 2; ++i) {
+        WaveFrame& f = frames.emplace_back();
+        f.AttachTo(stored);
+        f.main.value = 10 * i + 1;
+        f.burst.value = 10 * i + 2;
+        f.spectrum.value = 10 * i + 3;
+        f.contour.value = 10 * i + 4;
+    }
+    fw::Archive out;
+    stored.Serialize(out);
+
+    fw::Archive counts(out.GetBuffer());
+    EXPECT_EQ(counts.ReadString(), "run:wave(raw)");
+    std::array<std::uint8_t, fw::WindowPlacement::kSize> placement{};
+    counts.ReadBytes(fw::MutableBytes(placement.data(), placement.size()));
+    EXPECT_EQ(counts.ReadInt32(), 2);
+    EXPECT_EQ(counts.ReadInt32(), 8);
+
+    // Reading into a document with its first frame opens one more.
+    std::deque<WaveFrame> opened;
+    CBurstTSDoc loaded;
+    opened.emplace_back().AttachTo(loaded);
+    int opens = 0;
+    loaded.SetFrameOpener([&](CMyDocument& doc) -> DocumentFrame* {
+        ++opens;
+        WaveFrame& f = opened.emplace_back();
+        f.AttachTo(doc);
+        return &f;
+    });
+    fw::Archive in(out.GetBuffer());
+    loaded.Serialize(in);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(loaded.GetTitle(), "run:wave(raw)");
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].contour.value, 14);
+    EXPECT_EQ(opened[0].burst.value, 2);
+
+    // A frame that cannot be made ends the load with the archive error.
+    CBurstTSDoc refused;
+    fw::Archive again(out.GetBuffer());
+    EXPECT_THROW(refused.Serialize(again), fw::ArchiveException);
 }
 
 } // namespace
