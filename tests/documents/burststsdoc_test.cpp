@@ -2,6 +2,7 @@
 
 #include "documentfakes.h"
 #include "format/firmwareoptions.h"
+#include "records/wavelibrarycalls.h"
 #include "platform/progresspane.h"
 #include "platform/prompt.h"
 #include "testdata/processingfiles.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <deque>
 #include <functional>
 #include <string>
@@ -380,6 +382,41 @@ TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
     CBurstTSDoc refused;
     fw::Archive again(out.GetBuffer());
     EXPECT_THROW(refused.Serialize(again), fw::ArchiveException);
+}
+
+TEST(BurstTSDoc, SeaBurstProcessesThroughTheLinkedLibrary)
+{
+    ASSERT_EQ(&WaveLibraryCalls::Current(), &WaveLibraryCalls::Linked());
+    WaveFixture f;
+    CWaveProcParam& settings = GetWorkspaceWaveProcParam(&f.app);
+    const CWaveProcParam saved = settings;
+    settings.m_method = WaveMethodPUV;
+    settings.m_spectrumBasis = WaveBasisPressure;
+    testdata::ProcessingFileSpec spec;
+    spec.burstAfter = {0, 1};
+    spec.burst = [](int) { return testdata::SeaPuvBurst(0.5, 102, 60.0); };
+    spec.configure = [](CQmConf& c) {
+        c.SetWaveSamples(1024);
+        c.SetDiagnosticsInterval(600);
+        c.SetDiagWaveEnabled(1);
+    };
+    f.file = testdata::MakeProcessingFile(spec);
+    const auto path = f.dir / "sea.wpr";
+    f.file.Write(path);
+    ASSERT_TRUE(f.doc.OpenDataFile(path.string(), {}, {}, f.start, f.end));
+    ASSERT_GE(f.doc.ReadHeaderSeries(0x31, {100}, nullptr, nullptr), 1);
+    f.doc.SetCurrentBurst(0);
+    ASSERT_TRUE(f.doc.LoadCurrentBurst());
+    EXPECT_EQ(f.doc.GetBurst().SampleCount(), 1024);
+    const float* x = nullptr;
+    const float* v = nullptr;
+    const int bins = f.doc.ReadSpectrum({233, 215}, &x, &v);
+    EXPECT_GT(bins, 0);
+    EXPECT_EQ(bins, f.doc.GetBurst().dirAxisCount);
+    // Every value is a number or the missing mark.
+    for (int i = 0; i < 2 * bins; ++i)
+        EXPECT_TRUE(std::isfinite(v[i])) << i;
+    settings = saved;
 }
 
 } // namespace
