@@ -3,18 +3,26 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
 constexpr int kDirectionColumns = 90;
 
-template <std::size_t N>
-float At(const float (&array)[N], int index)
+// One element of a float array inside the library's packed spectrum record:
+// read by bytes, since the array need not be aligned.
+float At(const WaveSpectrum& s, std::size_t offset, std::size_t count, int index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= N)
+    if (index < 0 || static_cast<std::size_t>(index) >= count)
         return kNoWaveValue;
-    return array[index];
+    float v = 0.0f;
+    std::memcpy(&v, reinterpret_cast<const unsigned char*>(&s) + offset + static_cast<std::size_t>(index) * sizeof v,
+                sizeof v);
+    return v;
 }
+
+#define KALVO_SPECTRUM_AT(s, member, index) \
+    At((s), offsetof(WaveSpectrum, member), sizeof(WaveSpectrum::member) / sizeof(float), (index))
 
 // The wave library marks a missing result with -9.
 float Library(float v)
@@ -40,9 +48,9 @@ float DetectPercent(std::int32_t count, int samplesPerBurst)
 float EnergyOfKind(const WaveSpectrum& s, std::int32_t kind, int bin)
 {
     switch (kind) {
-    case 0: return At(s.pressureEnergy, bin);
-    case 1: return At(s.velocityEnergy, bin);
-    case 3: return At(s.astEnergy, bin);
+    case 0: return KALVO_SPECTRUM_AT(s, pressureEnergy, bin);
+    case 1: return KALVO_SPECTRUM_AT(s, velocityEnergy, bin);
+    case 3: return KALVO_SPECTRUM_AT(s, astEnergy, bin);
     default: return kNoWaveValue;
     }
 }
@@ -114,11 +122,11 @@ float ResultValue(const CWaveDataEx& rec, int index, int type)
     case 228: return p.UI;
     case 229: return p.meanPressure;
     case 230: case 231: return EnergyOfKind(s, p.spectrumType, index);
-    case 232: return At(s.velocityEnergy, index);
-    case 233: return At(s.pressureEnergy, index);
-    case 234: return At(s.astEnergy, index);
-    case 235: return At(s.direction, index);
-    case 236: return At(s.spread, index);
+    case 232: return KALVO_SPECTRUM_AT(s, velocityEnergy, index);
+    case 233: return KALVO_SPECTRUM_AT(s, pressureEnergy, index);
+    case 234: return KALVO_SPECTRUM_AT(s, astEnergy, index);
+    case 235: return KALVO_SPECTRUM_AT(s, direction, index);
+    case 236: return KALVO_SPECTRUM_AT(s, spread, index);
     case 238: return p.Tz;
     case 239: return p.Hmean;
     case 241: return p.meanAstDistanceIce;
@@ -230,9 +238,9 @@ int FillRawDirectionalSpectrum(const CWaveDataEx& rec, int method, int points, i
             y[at] = direction;
             float v = 1e-7f;
             if (frequency < cutoff) {
-                const float energy = spectrumType == 234   ? rec.spectrum.astEnergy[i]
-                                     : spectrumType == 232 ? rec.spectrum.velocityEnergy[i]
-                                                           : rec.spectrum.pressureEnergy[i];
+                const float energy = spectrumType == 234   ? KALVO_SPECTRUM_AT(rec.spectrum, astEnergy, i)
+                                     : spectrumType == 232 ? KALVO_SPECTRUM_AT(rec.spectrum, velocityEnergy, i)
+                                                           : KALVO_SPECTRUM_AT(rec.spectrum, pressureEnergy, i);
                 v = rec.fullDirSpectrum.value[i][column] * energy;
                 if (!std::isfinite(v) || v <= 0.0f)
                     v = 1e-7f;
