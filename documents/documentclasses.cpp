@@ -1,10 +1,12 @@
 #include "documents/documentclasses.h"
 
+#include "documents/burststsdoc.h"
 #include "documents/conttsdoc.h"
 #include "documents/conttsprocdoc.h"
 
 void RegisterDocumentClasses()
 {
     fw::RegisterDocumentClass(CContTSDoc::kClassName, [] { return std::make_unique<CContTSDoc>(); });
+    fw::RegisterDocumentClass(CBurstTSDoc::kClassName, [] { return std::make_unique<CBurstTSDoc>(); });
     fw::RegisterDocumentClass(CContTSProcDoc::kClassName, [] { return std::make_unique<CContTSProcDoc>(); });
 }

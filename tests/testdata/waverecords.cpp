@@ -3,6 +3,7 @@
 #include "testdata/recordbuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace testdata {
@@ -202,6 +203,47 @@ std::vector<std::uint8_t> SpectrumResultRecord(const fw::SYSTEMTIME& time, const
     fit(10, parameters);
     fit(106, spectrum);
     return r.Build();
+}
+
+WaveBurst SeaPuvBurst(double amplitude, int bin, double towardsDegrees)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr int n = 1024;
+    const double omega = 2.0 * kPi * bin / n;
+    const double depth = 10.0;             // sensor under the surface, m
+    const double water = depth + 0.5;      // plus the mounting height
+    const double cellHeight = 0.5 + 8.01;  // wave cell above the bottom
+    double k = omega * omega / 9.81;
+    for (int it = 0; it < 100; ++it)
+        k = omega * omega / (9.81 * std::tanh(k * water));
+    const double pressureGain = std::cosh(k * (water - depth)) / std::cosh(k * water);
+    const double horizontalGain = omega * std::cosh(k * cellHeight) / std::sinh(k * water);
+    const double verticalGain = omega * std::sinh(k * cellHeight) / std::sinh(k * water);
+    const double bearing = towardsDegrees * kPi / 180.0;
+
+    WaveBurst burst;
+    burst.header.samples = n;
+    burst.header.cellPosition = 350;
+    burst.header.cellSize = 3213;
+    burst.header.heading = 0;
+    burst.header.pitch = 0;
+    burst.header.roll = 0;
+    burst.header.astOffset = 0;
+    for (int i = 0; i < n; ++i) {
+        const double phase = omega * i;
+        const double eta = amplitude * std::cos(phase);
+        const double u = amplitude * horizontalGain * std::cos(phase);
+        const double w = amplitude * verticalGain * std::sin(phase);
+        WaveSampleValues s;
+        s.pressure = static_cast<std::uint16_t>(std::lround((depth + eta * pressureGain / 1.0) * 1000.0));
+        s.ast1 = 10000;
+        s.velocity = {static_cast<std::int16_t>(std::lround(u * std::sin(bearing) * 1000.0)),
+                      static_cast<std::int16_t>(std::lround(u * std::cos(bearing) * 1000.0)),
+                      static_cast<std::int16_t>(std::lround(w * 1000.0)), 0};
+        s.amplitude = {120, 120, 120, 120};
+        burst.samples.push_back(s);
+    }
+    return burst;
 }
 
 } // namespace testdata

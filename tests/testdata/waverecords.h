@@ -67,6 +67,12 @@ WaveBurst PatternBurst(int samples, bool suv, int seed = 0);
 // The header record, then one record per sample.
 std::vector<std::vector<std::uint8_t>> BurstRecords(const WaveBurst& burst);
 
+// A long-crested sinusoidal sea on an exact bin of a 1024-sample, 1 Hz PUV
+// burst: pressure at 10 dbar under the surface, east/north/up velocities at
+// the wave cell by linear wave theory; `amplitude` in m, `bin` of 1024,
+// the direction the waves travel towards in degrees.
+WaveBurst SeaPuvBurst(double amplitude, int bin, double towardsDegrees);
+
 // ---- result records of a processed file ---------------------------------
 
 // 0x60 (80 bytes): the words at their record offsets.
