@@ -2,10 +2,9 @@
 // each burst, the whole per-burst sequence of the program, and the
 // re-derivation of directional spectra from stored coefficients.
 //
-// The bursts come from the synthetic-sea generator of the wave-library tests,
-// compiled into this program (it needs only the library's records).
-#include "wavelib/sea/seadriver.cpp"
-#include "wavelib/sea/seagen.cpp"
+// The bursts come from the test data writer's synthetic sea; its driver is
+// compiled into this program so that it calls the linked library.
+#include "testdata/sea/seadriver.cpp"
 
 #include "bench/waveburst.h"
 

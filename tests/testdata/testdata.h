@@ -34,6 +34,12 @@
 //
 //   RecordBuilder::SizeWord and RecordBuilder::BadChecksum damage a single
 //   record; testdata::TempDir and testdata::ReadFile serve file-level tests.
+//
+//   sea::MakeBurst (testdata/sea/seagen.h) builds wave bursts from linear
+//   wave theory with the statistics of the realised sea;
+//   testdata::MakeSampleDeployment (testdata/sampledeployment.h) writes a
+//   three-day profiler deployment with tides, a storm and a few damaged
+//   records, the file `kalvo_sample` writes for the run command.
 #pragma once
 
 #include "testdata/filewriter.h"

@@ -1,7 +1,7 @@
 // Band estimates on a processing state set up by hand: band limits, moments,
 // peak, directions, the aliasing limit and the not-processed result.
-#include "sea/seadriver.h"
-#include "sea/seagen.h"
+#include "testdata/sea/seadriver.h"
+#include "testdata/sea/seagen.h"
 #include "wavestate.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The library allocates nothing while it processes a burst: every series,
 // spectrum and matrix lives in its one static state and the caller's records.
-#include "sea/seadriver.h"
-#include "sea/seagen.h"
+#include "testdata/sea/seadriver.h"
+#include "testdata/sea/seagen.h"
 #include "wavestate.h"
 
 #include <gtest/gtest.h>

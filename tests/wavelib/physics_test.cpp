@@ -1,8 +1,8 @@
 // Physics of the whole chain: synthetic bursts of a known sea (linear wave
 // theory) fed through the exports as the program feeds them, compared with
 // the statistics of the record that was actually realised.
-#include "sea/seadriver.h"
-#include "sea/seagen.h"
+#include "testdata/sea/seadriver.h"
+#include "testdata/sea/seagen.h"
 #include "wavestate.h"
 
 #include <gtest/gtest.h>

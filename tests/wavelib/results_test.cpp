@@ -1,7 +1,7 @@
 // Result getters and the re-derivation of directions and directional spectra
 // on a processing state set up by hand.
-#include "sea/seadriver.h"
-#include "sea/seagen.h"
+#include "testdata/sea/seadriver.h"
+#include "testdata/sea/seagen.h"
 #include "wavestate.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Wave-by-wave analysis of the surface track: crossings, heights, periods,
 // the highest third and tenth, and the plausibility check.
-#include "sea/seadriver.h"
-#include "sea/seagen.h"
+#include "testdata/sea/seadriver.h"
+#include "testdata/sea/seagen.h"
 #include "wavestate.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-// Synthetic sea for the physics tests of the wave library.
+// Synthetic sea: the bursts of the wave library's physics tests and of the
+// sample deployment.
 //
 // A burst is built from linear wave theory: a directional sea (JONSWAP
 // spectrum with cos-2s spreading, or explicit components) on the exact FFT

@@ -1,8 +1,8 @@
 // The synthetic-sea generator itself: realised statistics, periodicity,
 // linear-theory transfers and phases, sampling delays, stratified spreading,
 // the current, and records the library accepts.
-#include "seadriver.h"
-#include "seagen.h"
+#include "testdata/sea/seadriver.h"
+#include "testdata/sea/seagen.h"
 #include "wavestate.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,64 @@
+#include "app/statusprogress.h"
+
+#include <QApplication>
+#include <QStatusBar>
+
+namespace {
+
+CStatusProgress* g_mainFramePane = nullptr;
+
+} // namespace
+
+void SetMainFrameProgress(std::int32_t percentage)
+{
+    if (g_mainFramePane != nullptr)
+        g_mainFramePane->StepProgress(percentage);
+}
+
+void SetMainFrameProgressPane(CStatusProgress* pane) { g_mainFramePane = pane; }
+
+CStatusProgress::~CStatusProgress()
+{
+    if (g_mainFramePane == this)
+        g_mainFramePane = nullptr;
+    SetWaitCursor(false);
+}
+
+void CStatusProgress::ShowProgress(const std::string& text)
+{
+    HideProgress();
+    if (bar_ == nullptr)
+        return;
+    auto* ctrl = new CTextProgressCtrl(bar_);
+    ctrl->setObjectName(QStringLiteral("pane_%1").arg(kPaneId));
+    ctrl->setFixedWidth(kPaneWidth);
+    ctrl->SetRange(0, 100);
+    ctrl->SetPos(0);
+    ctrl->SetStep(1);
+    ctrl->SetText(QString::fromStdString(text));
+    ctrl->SetBarColor(QColor());
+    bar_->insertWidget(kPaneIndex, ctrl);
+    ctrl->show();
+    ctrl_ = ctrl;
+}
+
+void CStatusProgress::HideProgress()
+{
+    if (ctrl_ == nullptr)
+        return;
+    if (bar_ != nullptr)
+        bar_->removeWidget(ctrl_);
+    delete ctrl_.data();
+    ctrl_ = nullptr;
+}
+
+void CStatusProgress::SetWaitCursor(bool on)
+{
+    if (on == waitCursor_)
+        return;
+    waitCursor_ = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
