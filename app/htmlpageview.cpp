@@ -12,7 +12,33 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-CHtmlPageView::CHtmlPageView(CHtmlPageDoc* document, QWidget* parent) : fw::View(document, parent)
+// The plain sub-window of the start page as a document frame: its
+// placement is the sub-window's.
+class CHtmlPageView::Frame final : public DocumentFrame {
+public:
+    explicit Frame(CHtmlPageView& view) : view_(view) {}
+    bool GetPlacement(fw::WindowPlacement& placement) override
+    {
+        QMdiSubWindow* w = view_.GetFrameWindow();
+        if (!w)
+            return false;
+        placement = fw::PlacementOf(*w);
+        return true;
+    }
+    bool SetPlacement(const fw::WindowPlacement& placement) override
+    {
+        QMdiSubWindow* w = view_.GetFrameWindow();
+        return w && fw::ApplyPlacement(*w, placement);
+    }
+    fw::DocumentObserver* GetMainView() override { return static_cast<fw::View*>(&view_); }
+    std::vector<ArchivedView*> GetArchivedViews() override { return {}; }
+
+private:
+    CHtmlPageView& view_;
+};
+
+CHtmlPageView::CHtmlPageView(CHtmlPageDoc* document, QWidget* parent)
+    : fw::View(document, parent), frame_(std::make_unique<Frame>(*this))
 {
     setObjectName(QStringLiteral("HtmlPageView"));
     auto* layout = new QVBoxLayout(this);
@@ -27,6 +53,8 @@ CHtmlPageView::CHtmlPageView(CHtmlPageDoc* document, QWidget* parent) : fw::View
     connect(browser_, &QTextBrowser::anchorClicked, this, &CHtmlPageView::OnLinkActivated);
     OnCommand(fw::cmd::kPrint, [this] { Print(); });
 }
+
+CHtmlPageView::~CHtmlPageView() = default;
 
 void CHtmlPageView::OnInitialUpdate()
 {
@@ -61,7 +89,7 @@ void CHtmlPageView::Navigate(const std::string& address, const std::string& titl
     address_ = address;
     browser_->setHtml(PageHtml(address, title));
     setWindowTitle(QString::fromStdString(title));
-    if (QMdiSubWindow* frame = GetParentFrame())
+    if (QMdiSubWindow* frame = GetFrameWindow())
         frame->setWindowTitle(QString::fromStdString(title));
 }
 
@@ -72,27 +100,14 @@ void CHtmlPageView::OnLinkActivated(const QUrl& url)
         fw::GetShellServices().OpenUrl(address);
 }
 
-QMdiSubWindow* CHtmlPageView::GetParentFrame() const
+DocumentFrame* CHtmlPageView::GetParentFrame() { return GetFrameWindow() ? frame_.get() : nullptr; }
+
+QMdiSubWindow* CHtmlPageView::GetFrameWindow() const
 {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
         if (auto* frame = qobject_cast<QMdiSubWindow*>(w))
             return frame;
     return nullptr;
-}
-
-bool CHtmlPageView::GetFramePlacement(fw::WindowPlacement& placement)
-{
-    QMdiSubWindow* frame = GetParentFrame();
-    if (!frame)
-        return false;
-    placement = fw::PlacementOf(*frame);
-    return true;
-}
-
-bool CHtmlPageView::SetFramePlacement(const fw::WindowPlacement& placement)
-{
-    QMdiSubWindow* frame = GetParentFrame();
-    return frame && fw::ApplyPlacement(*frame, placement);
 }
 
 void CHtmlPageView::Print()

@@ -7,24 +7,29 @@
 #include "documents/htmlpagedoc.h"
 #include "framework/view.h"
 
+#include <QPointer>
 #include <QString>
+
+#include <memory>
 
 class QTextBrowser;
 class QMdiSubWindow;
 class QUrl;
 
-class CHtmlPageView final : public fw::View, public HtmlPageSite {
+class CHtmlPageView final : public fw::View, public FramedView, public HtmlPageSite {
     Q_OBJECT
 
 public:
     explicit CHtmlPageView(CHtmlPageDoc* document, QWidget* parent = nullptr);
+    ~CHtmlPageView() override;
 
     // Shows the default home page under the default title.
     void OnInitialUpdate() override;
 
+    void OnUpdate(fw::DocumentObserver* sender, std::intptr_t hint) override { fw::View::OnUpdate(sender, hint); }
     void Navigate(const std::string& address, const std::string& title) override;
-    bool GetFramePlacement(fw::WindowPlacement& placement) override;
-    bool SetFramePlacement(const fw::WindowPlacement& placement) override;
+    // The sub-window the view sits in, as the document base sees a frame.
+    DocumentFrame* GetParentFrame() override;
 
     // What the view shows now.
     const std::string& GetAddress() const noexcept { return address_; }
@@ -35,13 +40,15 @@ public:
     // The local page for `title` and `address`.
     static QString PageHtml(const std::string& address, const std::string& title);
 
-    // The frame the view sits in, or null.
-    QMdiSubWindow* GetParentFrame() const;
+    // The sub-window the view sits in, or null.
+    QMdiSubWindow* GetFrameWindow() const;
 
 private:
+    class Frame;
     void OnLinkActivated(const QUrl& url);
     void Print();
 
     QTextBrowser* browser_ = nullptr;
     std::string address_;
+    std::unique_ptr<Frame> frame_;
 };

@@ -1,10 +1,13 @@
 #include "app/ombrelguiapp.h"
 
+#include "app/commandline.h"
 #include "app/htmlpageview.h"
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
 #include "app/tipdialog.h"
+#include "documents/documentclasses.h"
 #include "documents/htmlpagedoc.h"
+#include "documents/mydocument.h"
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
@@ -68,6 +71,7 @@ COmbrelGUIApp::~COmbrelGUIApp()
     m_docManager.reset();
     if (g_app == this)
         g_app = nullptr;
+    CMyDocument::SetDefaultAppState(nullptr);
 }
 
 COmbrelGUIApp* COmbrelGUIApp::Instance() { return g_app; }
@@ -108,7 +112,8 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
     m_log.SetLogName(logFolder.toStdString());
 
     RegisterWorkspaceDocumentClass(m_state);
-    RegisterHtmlPageDocumentClass();
+    RegisterDocumentClasses();
+    CMyDocument::SetDefaultAppState(&m_state);
     m_docManager->SetOpenHandler([this](const std::string& path) -> fw::Document* { return OpenDocumentFile(path); });
     CreateTemplates();
 
@@ -131,6 +136,11 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
         return frames;
     });
 
+    // The window shows before the command line is processed, so that the
+    // frames a workspace brings back are placed in an area of its real size.
+    m_mainFrame->RestorePlacement();
+    m_mainFrame->update();
+
     // The command line: nothing makes a new workspace, a workspace file is
     // opened (a failure ends the program), a data file is opened as "Open
     // Data File" opens one once the window shows.
@@ -144,8 +154,9 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
         return false;
     }
 
-    m_mainFrame->RestorePlacement();
-    m_mainFrame->update();
+    // The application's commands joined the route after the frame's first
+    // update.
+    router.UpdateAll();
     ShowStartupDialog();
     return true;
 }
@@ -311,6 +322,10 @@ void COmbrelGUIApp::OpenDataFileFromCommandLine(const std::string& path)
     }
     // Until the data sets can be loaded, the file is attached to the
     // workspace.
+    if (const auto problem = StartupFileProblem(QString::fromStdString(path))) {
+        fw::GetPrompter().Notify(*problem, fw::PromptKind::Warning);
+        return;
+    }
     if (m_state.workspace)
         LoadWorkspaceData(path);
 }

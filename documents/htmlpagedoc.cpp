@@ -6,7 +6,7 @@
 #include <array>
 #include <memory>
 
-CHtmlPageDoc::CHtmlPageDoc() : m_title(kDefaultTitle), m_address(DefaultAddress()) {}
+CHtmlPageDoc::CHtmlPageDoc() : m_address(DefaultAddress()) { m_title = kDefaultTitle; }
 
 std::string CHtmlPageDoc::DefaultAddress()
 {
@@ -30,8 +30,7 @@ void CHtmlPageDoc::ShowPage()
 void CHtmlPageDoc::Serialize(fw::Archive& ar)
 {
     if (ar.IsStoring()) {
-        if (HtmlPageSite* site = GetSite())
-            site->GetFramePlacement(m_framePlacement);
+        GetFramePlacement(&m_framePlacement);
         ar << m_title << m_address;
         const std::array<std::uint8_t, fw::WindowPlacement::kSize> bytes = m_framePlacement.ToBytes();
         ar.WriteBytes(bytes);
@@ -44,8 +43,7 @@ void CHtmlPageDoc::Serialize(fw::Archive& ar)
     m_title = std::move(title);
     m_address = std::move(address);
     m_framePlacement = fw::WindowPlacement::FromBytes(bytes);
-    if (HtmlPageSite* site = GetSite())
-        site->SetFramePlacement(m_framePlacement);
+    SetFramePlacement(&m_framePlacement);
     ShowPage();
 }
 

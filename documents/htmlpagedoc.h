@@ -3,12 +3,11 @@
 // placement are stored in the workspace file with the other open documents.
 //
 // The document holds no window. Its first view, when that view is an
-// HtmlPageSite, shows the page and reports and applies the placement of the
-// frame it sits in.
+// HtmlPageSite, shows the page; the frame's placement goes through the
+// document base.
 #pragma once
 
-#include "platform/document.h"
-#include "platform/windowplacement.h"
+#include "documents/mydocument.h"
 
 #include <string>
 
@@ -23,13 +22,9 @@ public:
     virtual ~HtmlPageSite() = default;
     // Shows the page of `address` under `title`.
     virtual void Navigate(const std::string& address, const std::string& title) = 0;
-    // The placement of the view's frame; false (record unchanged) when the
-    // view sits in no frame.
-    virtual bool GetFramePlacement(fw::WindowPlacement& placement) = 0;
-    virtual bool SetFramePlacement(const fw::WindowPlacement& placement) = 0;
 };
 
-class CHtmlPageDoc : public fw::Document {
+class CHtmlPageDoc : public CMyDocument {
 public:
     static constexpr const char* kClassName = "CHtmlPageDoc";
     static constexpr const char* kDefaultTitle = "Quorel Home";
@@ -57,14 +52,12 @@ public:
     void ShowPage();
 
     // Title and address as archived strings, then the frame placement as
-    // its 44 raw bytes. Storing takes the frame's placement first; loading
-    // applies the stored one to the frame and shows the page.
+    // its 44 raw bytes. Storing takes the child frame's placement first;
+    // loading applies the stored one to the child frame and shows the page.
     void Serialize(fw::Archive& ar) override;
 
 private:
-    std::string m_title;
     std::string m_address;
-    fw::WindowPlacement m_framePlacement; // all zero until a frame gives one
 };
 
 // Registers "CHtmlPageDoc" with the document class registry.

@@ -14,26 +14,27 @@
 
 namespace {
 
-// A view that records what the document asks of it.
-class FakeSite final : public fw::DocumentObserver, public HtmlPageSite {
+// A view in a frame that records what the document asks of both.
+class FakeSite final : public FramedView, public HtmlPageSite, public DocumentFrame {
 public:
     void OnUpdate(fw::DocumentObserver*, std::intptr_t) override {}
+    DocumentFrame* GetParentFrame() override { return hasFrame ? this : nullptr; }
     void Navigate(const std::string& address, const std::string& title) override
     {
         shown.push_back(title + " @ " + address);
     }
-    bool GetFramePlacement(fw::WindowPlacement& p) override
+    bool GetPlacement(fw::WindowPlacement& p) override
     {
-        if (!hasFrame)
-            return false;
         p = framePlacement;
         return true;
     }
-    bool SetFramePlacement(const fw::WindowPlacement& p) override
+    bool SetPlacement(const fw::WindowPlacement& p) override
     {
         framePlacement = p;
-        return hasFrame;
+        return true;
     }
+    fw::DocumentObserver* GetMainView() override { return this; }
+    std::vector<ArchivedView*> GetArchivedViews() override { return {}; }
     bool hasFrame = true;
     fw::WindowPlacement framePlacement;
     std::vector<std::string> shown;
