@@ -677,3 +677,67 @@ TEST(HelpView, ShowsTheIndexPageOfTheProgramFolder)
     missing.OnInitialUpdate();
     EXPECT_EQ(missing.source(), QUrl::fromLocalFile(empty.filePath(QStringLiteral("FarrowlineIndex.htm"))));
 }
+
+// --------------------------------------------------------------- damaged workspace files
+
+TEST(OmbrelGUIAppWorkspaces, ADamagedWorkspaceLeavesAFreshOneAndNoRecentEntry)
+{
+    QByteArray saved;
+    QByteArray empty;
+    {
+        Fixture f;
+        const QString path = f.Path("good.qwf");
+        f.SaveWorkspace(path, "https://a.example.invalid/", Placement(10, 10, 300, 200));
+        saved = ReadAll(path);
+        COmbrelGUIApp& app = f.Start();
+        f.prompter.ChooseSave(S(f.Path("empty.qwf")));
+        app.OnSaveWorkspaceAs();
+        empty = ReadAll(f.Path("empty.qwf"));
+    }
+    ASSERT_GT(empty.size(), 20);
+    auto int32 = [](std::int32_t v) {
+        QByteArray b;
+        for (int i = 0; i < 4; ++i)
+            b.append(static_cast<char>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        return b;
+    };
+    // The empty workspace ends with the five template shares, each a count
+    // of zero; the first is the start page's.
+    const QByteArray head = empty.left(empty.size() - 20);
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+        std::string message; // part of the one message shown
+    };
+    std::vector<Case> cases;
+    for (qsizetype cut = 0; cut < saved.size(); cut += std::max<qsizetype>(1, saved.size() / 23))
+        cases.push_back({"cut at " + std::to_string(cut), saved.left(cut), "bad.qwf"});
+    cases.push_back({"cut before the end", saved.left(saved.size() - 1), "bad.qwf"});
+    cases.push_back({"wrong marker", int32(111) + saved.mid(4), "Invalid or incompatible workspace file!"});
+    cases.push_back({"huge count", head + int32(0x7FFFFFFF) + QByteArray(16, '\0'), "bad.qwf"});
+    cases.push_back({"lower-case class", head + int32(1) + QByteArray("\x0C" "chtmlpagedoc") + QByteArray(80, '\0'),
+                     "bad.qwf"});
+    QByteArray hugeTitle = head + int32(1) + QByteArray("\x0C" "CHtmlPageDoc") + QByteArray("\xFF\xFF\xFF\xFE\xFF\xFF\xFF", 7);
+    cases.push_back({"huge title", hugeTitle + QByteArray(30, 'x'), "bad.qwf"});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        COmbrelGUIApp& app = f.Start();
+        const QString bad = f.Path("bad.qwf");
+        WriteAll(bad, c.bytes);
+        f.prompter.ExpectMessage(c.message);
+        EXPECT_EQ(f.app->GetDocManager().OpenDocumentFile(S(bad)), nullptr);
+        EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+        EXPECT_EQ(f.prompter.Calls().size(), 1u);
+        ASSERT_NE(app.GetWorkspace(), nullptr);
+        EXPECT_EQ(app.GetWorkspace()->GetTitle(), "Untitled");
+        EXPECT_TRUE(app.GetWorkspace()->GetPathName().empty());
+        EXPECT_TRUE(app.GetWorkspace()->GetDataFilePath().empty());
+        EXPECT_FALSE(app.GetWorkspace()->IsModified());
+        EXPECT_EQ(app.GetDocManager().GetOpenDocumentCount(), 1);
+        EXPECT_EQ(f.Children(), 0);
+        EXPECT_FALSE(app.State().workspaceLoading);
+        EXPECT_TRUE(app.GetMostRecentWorkspace().empty());
+    }
+}
