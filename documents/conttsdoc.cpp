@@ -8,7 +8,6 @@
 #include "platform/le.h"
 #include "platform/outofmemory.h"
 #include "platform/prompt.h"
-#include "workspace/reportoutofmemory.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -225,7 +224,7 @@ bool CContTSDoc::ReadData(const std::string& path, const CSystemTime& fileFirst,
         return false;
     CMemMapFile map;
     if (!MapFile(map, path)) {
-        ReportOutOfMemory();
+        fw::ReportOutOfMemory();
         return false;
     }
     const std::uint8_t* base = map.Lock();
@@ -313,7 +312,7 @@ int CContTSDoc::ReadSeriesWith(const SeriesRules& rules, const fw::ProgressCallb
     CFileInfo& info = GetFileInfo();
     CMemMapFile map;
     if (!MapFile(map, info.m_path)) {
-        ReportOutOfMemory();
+        fw::ReportOutOfMemory();
         return 0;
     }
     m_undecodable = 0;
@@ -321,7 +320,7 @@ int CContTSDoc::ReadSeriesWith(const SeriesRules& rules, const fw::ProgressCallb
     if (!m_graphData.Init(beams, cells, count, m_averagingWindow)) {
         m_pointCount = 0;
         map.Close();
-        ReportOutOfMemory();
+        fw::ReportOutOfMemory();
         return 0;
     }
     m_graphData.SetGeometry(GetVerticalBlanking(), GetVerticalCellSize(), GetMountingDepth(), HasSecondHead(),

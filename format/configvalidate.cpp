@@ -347,7 +347,8 @@ int CConfig::ValidateProfiler()
     const bool belowD = m_frequency < 1010000;
     if (vb < kLimits[band].blankMin)
         f.Warning(Fmt(2109, kLimits[band].blankMin) + Text(2110));
-    if (m_requestedVelocityRange > m_horizontalVelocityRange)
+    // A range of 0 is "no value" (a zero lag), not a range below the request.
+    if (m_horizontalVelocityRange > 0 && m_requestedVelocityRange > m_horizontalVelocityRange)
         f.Warning(Text(2332));
     if (m_cells > 128)
         return f.Stop(Fmt(2147, 128));
@@ -536,17 +537,18 @@ void CConfig::ComputeDisplayValues()
 {
     const bool hr = m_kind == kSorvantaProfiler && m_isHr;
     m_displayedLoad = hr ? HrMeasurementLoad(m_pings, m_beams) : m_measurementLoad;
-    // A lag of 0 gives infinite velocity ranges; nothing computes with them.
+    // The lags come from the file: a lag of 0 gives a range of 0, "no value",
+    // which every text showing the range prints as "N/A".
     if (m_kind == kPellanVelocimeter) {
-        m_verticalVelocityRange = 1500.0 / (m_lag1 * 2.4e7 / 480000.0);
+        m_verticalVelocityRange = SafeDiv(1500.0, m_lag1 * 2.4e7 / 480000.0);
         m_horizontalVelocityRange = 3.5 * m_verticalVelocityRange;
     } else if (m_kind == kQuintaroVelocimeter) {
-        m_verticalVelocityRange = 1500.0 / (m_lag1 * 4e7 / 1000000.0);
+        m_verticalVelocityRange = SafeDiv(1500.0, m_lag1 * 4e7 / 1000000.0);
         m_horizontalVelocityRange = 3.5 * m_verticalVelocityRange;
     } else if (hr) {
         const double g = m_frequency < 1010000 ? 1000000.0 : 2000000.0;
         const double d = m_extendedRange ? m_lag2 : m_lag1;
-        m_verticalVelocityRange = (g / 18.0) * 750.0 * 0.5 / (d * g);
+        m_verticalVelocityRange = SafeDiv((g / 18.0) * 750.0 * 0.5, d * g);
         m_horizontalVelocityRange = m_verticalVelocityRange / kSin25;
     }
     m_verticalVelocityRange = RoundHalfAway(m_verticalVelocityRange * 100.0) / 100.0;

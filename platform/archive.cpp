@@ -158,12 +158,15 @@ Archive::Archive(File& file, Mode mode) : mode_(mode), file_(&file)
 
 Archive::~Archive()
 {
-    if (mode_ == store && file_ && !buf_.empty()) {
-        try {
+    if (!file_)
+        return;
+    try {
+        if (mode_ == store)
             Flush();
-        } catch (...) {
-            // Nothing can be reported from a destructor; see Close().
-        }
+        else
+            GiveBackUnread();
+    } catch (...) {
+        // Nothing can be reported from a destructor; see Close().
     }
 }
 
@@ -241,14 +244,18 @@ void Archive::WriteString(std::string_view text)
 void Archive::WriteCount(std::uint64_t count)
 {
     CheckStoring();
+    // Each form is used below its escape value; the escape announces the next.
     if (count < 0xFFFF) {
         WriteUInt16(static_cast<std::uint16_t>(count));
-    } else if (count <= 0xFFFFFFFFu) {
-        WriteUInt16(0xFFFF);
-        WriteUInt32(static_cast<std::uint32_t>(count));
-    } else {
-        throw ArchiveException(ArchiveException::genericException, FileName());
+        return;
     }
+    WriteUInt16(0xFFFF);
+    if (count < 0xFFFFFFFFu) {
+        WriteUInt32(static_cast<std::uint32_t>(count));
+        return;
+    }
+    WriteUInt32(0xFFFFFFFFu);
+    WriteUInt64(count);
 }
 
 void Archive::Flush()
@@ -262,8 +269,25 @@ void Archive::Flush()
 
 void Archive::Close()
 {
-    Flush();
+    if (mode_ == load)
+        GiveBackUnread();
+    else
+        Flush();
     file_ = nullptr;
+}
+
+void Archive::GiveBackUnread()
+{
+    // The file reads ahead in blocks; whoever reads the file after this
+    // archive starts just after its last consumed byte.
+    if (mode_ != load || !file_)
+        return;
+    const std::size_t unread = buf_.size() - pos_;
+    if (unread > 0)
+        file_->Seek(-static_cast<std::int64_t>(unread), File::current);
+    buf_.clear();
+    pos_ = 0;
+    fileRemaining_ = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -404,8 +428,11 @@ std::uint64_t Archive::ReadCount(std::size_t minElementBytes)
 {
     CheckLoading();
     std::uint64_t n = ReadUInt16();
-    if (n == 0xFFFF)
+    if (n == 0xFFFF) {
         n = ReadUInt32();
+        if (n == 0xFFFFFFFFu)
+            n = ReadUInt64();
+    }
     if (minElementBytes > 0 && n > GetRemaining() / minElementBytes)
         throw ArchiveException(ArchiveException::badFormat, FileName());
     return n;

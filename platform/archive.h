@@ -1,6 +1,6 @@
 // The binary archive of the workspace file and the processed data set:
 // little-endian integers and doubles, bool as one byte, strings with the
-// variable length prefix (written as UTF-8), element counts in the 16/32-bit form. No object
+// variable length prefix (written as UTF-8), element counts in the 16/32/64-bit form. No object
 // tags and no schema words: each record archives its fields directly.
 //
 // Loading is hostile-input safe: a read past the end raises
@@ -88,7 +88,8 @@ public:
     void WriteBytes(Bytes bytes);
     // Length prefix (1, 3 or 7 bytes), then the 8-bit characters.
     void WriteString(std::string_view text);
-    // An element count: 16 bits below 0xFFFF, else 0xFFFF and 32 bits.
+    // An element count: 16 bits below 0xFFFF, else 0xFFFF and 32 bits
+    // below 0xFFFFFFFF, else 0xFFFFFFFF and 64 bits.
     void WriteCount(std::uint64_t count);
     // The uint32 length, then the bytes.
     void WriteBlock(Bytes bytes);
@@ -127,7 +128,9 @@ public:
 
     // Writes buffered bytes to the file (storing into a file).
     void Flush();
-    // Flushes; the archive is done afterwards (the file stays open).
+    // Storing: flushes. Loading: seeks the file back to just after the last
+    // byte consumed (the archive reads ahead in blocks). The archive is done
+    // afterwards; the file stays open. The destructor does the same.
     void Close();
 
     // Bytes stored so far (storing into memory).
@@ -181,6 +184,8 @@ private:
     void Need(std::size_t n);
     void CheckStoring() const;
     void CheckLoading() const;
+    // Loading from a file: seeks it back over the bytes read ahead.
+    void GiveBackUnread();
     std::string FileName() const;
 
     Mode mode_;

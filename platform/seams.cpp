@@ -1,10 +1,13 @@
 // The process-wide seams that have no home of their own: settings, shell
-// services and the out-of-memory mark.
+// services, the out-of-memory mark and its report.
 #include "platform/outofmemory.h"
+#include "platform/prompt.h"
 #include "platform/settings.h"
 #include "platform/shellservices.h"
 
 #include <atomic>
+#include <cerrno>
+#include <string>
 
 namespace fw {
 
@@ -45,5 +48,19 @@ void SetShellServices(ShellServices* services) { g_shell.store(services); }
 void SetOutOfMemoryMark() noexcept { g_outOfMemory.store(true); }
 void ClearOutOfMemoryMark() noexcept { g_outOfMemory.store(false); }
 bool IsOutOfMemoryMarkSet() noexcept { return g_outOfMemory.load(); }
+
+void MarkOutOfMemoryIf(int err) noexcept
+{
+    if (err == ENOMEM)
+        SetOutOfMemoryMark();
+}
+
+bool ReportOutOfMemory()
+{
+    if (!g_outOfMemory.exchange(false))
+        return false;
+    Notify(std::string(kOutOfMemoryText), PromptKind::Error);
+    return true;
+}
 
 } // namespace fw

@@ -432,11 +432,16 @@ void CQmFile::RunRecordLoop(ConversionState& s)
         s.systemReplaced = false;
         s.inGap = true; // a size failure of this header does not count twice
 
+        // The result records size themselves by the bins they carry: the
+        // spectra (0x62, 0x63) at byte 12, the stored series (0x65 to 0x68)
+        // at byte 10, where the wave decoder reads its count. A 16-bit word
+        // bounds the count; the size test below checks it against the record.
         const std::uint8_t id = header[1];
-        if (id == kQmEnergySpectrum || id == kQmFourierCoefficients) {
+        const bool spectrum = id == kQmEnergySpectrum || id == kQmFourierCoefficients;
+        if (spectrum || (id >= 0x65 && id <= 0x68)) {
             if (s.reader.Read(at, header.data(), header.size()) < header.size())
                 break;
-            SetResultBins(fw::U16(header, 12));
+            SetResultBins(fw::U16(header, spectrum ? 12 : 10));
         }
         int size = 0;
         if (!IsValidRecordSize(header.data(), size) || size < kMinRecordSize

@@ -24,6 +24,7 @@ using setuptext::CmToM;
 using setuptext::PowerLevelText;
 using setuptext::TenthMm;
 using setuptext::VelocimeterAnalogText;
+using setuptext::VelocityRangeText;
 using setuptext::Vertical5Cm;
 using setuptext::VerticalCm;
 using setuptext::VerticalMm;
@@ -285,8 +286,8 @@ std::string CQmFile::FormatUserSetup() const
             AppendLinef(out, "Pulse distance (Lag1)", "%.2lf m", BeamToVertical(c.m_pulseDistance));
             AppendLinef(out, "Pulse distance (Lag2)", "%.2lf m", BeamToVertical(c.TicksToDistance(c.m_lag2)));
             AppendLinef(out, "Profile range", "%.2lf m", c.m_profileRange);
-            AppendLinef(out, "Horizontal velocity range", "%.2lf m/s", c.m_horizontalVelocityRange);
-            AppendLinef(out, "Vertical velocity range", "%.2lf m/s", c.m_verticalVelocityRange);
+            AppendLine(out, "Horizontal velocity range", VelocityRangeText(c.m_horizontalVelocityRange));
+            AppendLine(out, "Vertical velocity range", VelocityRangeText(c.m_verticalVelocityRange));
             AppendLinef(out, "Number of cells", "%d", c.m_cells);
             AppendLinef(out, "Average interval", "%d sec", c.m_averageInterval);
             AppendLinef(out, "Blanking distance", "%.3lf m", BeamToVerticalMm(c.m_blanking * 0.01));

@@ -1,5 +1,7 @@
 #include "rawexport/setuptext.h"
 
+#include <cmath>
+
 #include "format/oceanhelpers.h"
 #include "platform/fastformat.h"
 #include "platform/numeric.h"
@@ -55,6 +57,13 @@ std::string StartCommandText(int code)
             return entry.text;
     }
     return fw::FastFormat("%d", code);
+}
+
+std::string VelocityRangeText(double range)
+{
+    if (!(range > 0.0) || !std::isfinite(range))
+        return "N/A";
+    return fw::FastFormat("%.2lf m/s", range);
 }
 
 double TenthMm(double cm) { return fw::RoundHalfAway(cm * 100.0) * 0.1; }

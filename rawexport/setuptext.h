@@ -15,6 +15,10 @@ const char* AnalogText(int mode);
 // The start command's name, or its number for a code without one.
 std::string StartCommandText(int code);
 
+// A velocity range of the deployment model: "%.2lf m/s", or "N/A" for the
+// range 0 that a zero lag gives (and anything else that is no range).
+std::string VelocityRangeText(double range);
+
 // Distance rules (deployment-model values in cm or m along the beam).
 // A length in cm as mm, rounded half away from zero to 0.1 mm.
 double TenthMm(double cm);

@@ -1,7 +1,7 @@
 #include "records/coordtrans.h"
 
+#include <array>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -47,10 +47,10 @@ bool CCoordTrans::SetMatrixFromCounts(std::int32_t source, std::int32_t target, 
     const auto n = static_cast<std::size_t>(beams * beams);
     if (counts.size() < n)
         return false;
-    std::vector<double> values(n);
+    std::array<double, 16> values{};
     for (std::size_t i = 0; i < n; ++i)
         values[i] = counts[i] / 4096.0;
-    return SetMatrix(source, target, values, downLooking, beams);
+    return SetMatrix(source, target, std::span<const double>(values.data(), n), downLooking, beams);
 }
 
 bool CCoordTrans::SetMatrix(std::int32_t source, std::int32_t target, std::span<const double> values,
@@ -87,6 +87,7 @@ bool CCoordTrans::SetMatrix(std::int32_t source, std::int32_t target, std::span<
         errorText_ = e.what();
         return false;
     }
+    attitudeValid_ = false;
     SetAttitude(0.0, 0.0, 0.0);
     return true;
 }
@@ -170,6 +171,12 @@ void CCoordTrans::NegateDownLookingColumns()
 
 bool CCoordTrans::SetAttitude(double heading, double pitch, double roll)
 {
+    // Records in a row mostly share their attitude: the matrix is built once
+    // for it.
+    if (attitudeValid_ && heading == heading_ && pitch == pitch_ && roll == roll_ &&
+        downLooking_ == attitudeDownLooking_)
+        return true;
+    attitudeValid_ = false;
     try {
         const auto b = static_cast<std::size_t>(beams_);
         if (source_ == target_ || !IsCoordinateCode(source_) || !IsCoordinateCode(target_)) {
@@ -203,6 +210,11 @@ bool CCoordTrans::SetAttitude(double heading, double pitch, double roll)
         errorText_ = e.what();
         return false;
     }
+    heading_ = heading;
+    pitch_ = pitch;
+    roll_ = roll;
+    attitudeDownLooking_ = downLooking_;
+    attitudeValid_ = true;
     return true;
 }
 
@@ -215,11 +227,17 @@ bool CCoordTrans::Transform(std::span<const double> input, std::span<double> out
         errorText_ = math::kIndexOutOfRange;
         return false;
     }
+    // Each sum starts at 0.0 and adds the products in column order, so a
+    // zero velocity stays +0.
+    const double* const m = m_.Data();
+    if (Transform3(input.data(), output.data()))
+        return true;
     double result[8] = {};
     for (std::size_t r = 0; r < rows && r < std::size(result); ++r) {
+        const double* const row = m + r * cols;
         double sum = 0.0;
         for (std::size_t k = 0; k < cols; ++k)
-            sum += m_.At(r, k) * input[k];
+            sum += row[k] * input[k];
         result[r] = sum;
     }
     for (std::size_t r = 0; r < rows && r < std::size(result); ++r)

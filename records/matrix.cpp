@@ -4,8 +4,33 @@
 #include <cmath>
 #include <utility>
 
-Matrix::Matrix(std::size_t rows, std::size_t cols) : rows_(rows), cols_(cols), data_(rows * cols, 0.0)
+namespace {
+
+void CheckElementCount(std::size_t rows, std::size_t cols)
 {
+    if (cols != 0 && rows > Matrix::kMaxElements / cols)
+        throw math::matrix_error(math::kIndexOutOfRange);
+}
+
+} // namespace
+
+Matrix::Matrix(std::size_t rows, std::size_t cols) : rows_(rows), cols_(cols)
+{
+    CheckElementCount(rows, cols);
+    std::fill_n(data_.begin(), rows * cols, 0.0);
+}
+
+Matrix::Matrix(const Matrix& other) noexcept : rows_(other.rows_), cols_(other.cols_)
+{
+    std::copy_n(other.data_.begin(), rows_ * cols_, data_.begin());
+}
+
+Matrix& Matrix::operator=(const Matrix& other) noexcept
+{
+    rows_ = other.rows_;
+    cols_ = other.cols_;
+    std::copy_n(other.data_.begin(), rows_ * cols_, data_.begin());
+    return *this;
 }
 
 void Matrix::ThrowIndexOutOfRange()
@@ -26,7 +51,7 @@ Matrix& Matrix::operator*=(const Matrix& other)
             product.data_[r * product.cols_ + c] = sum;
         }
     }
-    *this = std::move(product);
+    *this = product;
     return *this;
 }
 
@@ -35,7 +60,7 @@ void Matrix::SetIdentity()
     const std::size_t n = std::min(rows_, cols_);
     rows_ = n;
     cols_ = n;
-    data_.assign(n * n, 0.0);
+    std::fill_n(data_.begin(), n * n, 0.0);
     for (std::size_t i = 0; i < n; ++i)
         data_[i * n + i] = 1.0;
 }
@@ -44,7 +69,8 @@ void Matrix::Resize(std::size_t rows, std::size_t cols)
 {
     if (rows == rows_ && cols == cols_)
         return;
-    std::vector<double> fresh(rows * cols, 0.0);
+    CheckElementCount(rows, cols);
+    std::array<double, kMaxElements> fresh{};
     const std::size_t keepRows = std::min(rows, rows_);
     const std::size_t keepCols = std::min(cols, cols_);
     for (std::size_t r = 0; r < keepRows; ++r)
@@ -52,7 +78,7 @@ void Matrix::Resize(std::size_t rows, std::size_t cols)
                     fresh.begin() + static_cast<std::ptrdiff_t>(r * cols));
     rows_ = rows;
     cols_ = cols;
-    data_ = std::move(fresh);
+    data_ = fresh;
 }
 
 void Matrix::Inverse(Matrix& result) const
@@ -97,5 +123,5 @@ void Matrix::Inverse(Matrix& result) const
             }
         }
     }
-    result = std::move(inv);
+    result = inv;
 }

@@ -1,12 +1,14 @@
 // A small dense matrix of doubles for the coordinate transforms and the
-// inertial rotation. Plain value semantics: copies are independent (the
-// results are those of a shared copy-on-write representation).
+// inertial rotation, at most 6 x 6. Plain value semantics: copies are
+// independent (the results are those of a shared copy-on-write
+// representation). The elements live inside the object: the transforms run
+// once per record and cell and never allocate.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 namespace math {
 
@@ -26,9 +28,16 @@ inline constexpr const char* kSingularInversion = "Inversion of a singular matri
 
 class Matrix {
 public:
-    // Contents are zero after construction.
+    // Rows x cols of at most this many elements.
+    static constexpr std::size_t kMaxElements = 36;
+
+    // Contents are zero after construction. More than kMaxElements elements
+    // throw math::matrix_error (index out of range).
     Matrix() = default;
     Matrix(std::size_t rows, std::size_t cols);
+    // Copies carry the elements in use only.
+    Matrix(const Matrix& other) noexcept;
+    Matrix& operator=(const Matrix& other) noexcept;
 
     std::size_t Rows() const noexcept { return rows_; }
     std::size_t Cols() const noexcept { return cols_; }
@@ -36,6 +45,9 @@ public:
     // Bounds-checked element access; throws math::matrix_error.
     double& At(std::size_t row, std::size_t col) { return data_[Index(row, col)]; }
     double At(std::size_t row, std::size_t col) const { return data_[Index(row, col)]; }
+
+    // The elements in use, row-major (Rows() x Cols() of them).
+    const double* Data() const noexcept { return data_.data(); }
 
     // this = this x other; this.Cols() must equal other.Rows().
     Matrix& operator*=(const Matrix& other);
@@ -45,7 +57,8 @@ public:
     void SetIdentity();
 
     // New size; the overlapping top-left block is kept, everything beyond the
-    // previous size is 0.
+    // previous size is 0. More than kMaxElements elements throw like the
+    // constructor.
     void Resize(std::size_t rows, std::size_t cols);
 
     // Gauss-Jordan elimination with partial pivoting into `result`. Throws
@@ -63,5 +76,6 @@ private:
 
     std::size_t rows_ = 0;
     std::size_t cols_ = 0;
-    std::vector<double> data_; // row-major, rows_ x cols_
+    // Row-major, rows_ x cols_ in use; the elements beyond are not read.
+    std::array<double, kMaxElements> data_;
 };

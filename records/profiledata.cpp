@@ -76,13 +76,16 @@ int CProfileData::Transform(double heading, double pitch, double roll, bool down
     if (!IsCoordinateSystem(setup.coordinateSystem))
         return 0;
     const bool secondHead = transformSetup.secondHead != 0;
+    // Only the attitude transform this coordinate system goes through needs
+    // the record's attitude; each keeps its matrix while the attitude stays.
+    const int attitudeTransform = setup.coordinateSystem == kCoordEnu ? kEnuToXyz : kXyzToEnu;
     for (int base : {0, 4}) {
         if (base == 4 && !secondHead)
             break;
         for (int t : {kXyzToEnu, kEnuToXyz}) {
             CCoordTrans& tr = transforms_[static_cast<std::size_t>(base + t)];
             tr.SetDownLooking(downLooking);
-            if (enuWanted != 0)
+            if (enuWanted != 0 && t == attitudeTransform)
                 tr.SetAttitude(heading, pitch, roll);
         }
     }
@@ -103,7 +106,8 @@ int CProfileData::Transform(double heading, double pitch, double roll, bool down
         std::copy(std::begin(cells[ui].velocity), std::end(cells[ui].velocity),
                   arrays[static_cast<std::size_t>(setup.coordinateSystem)]);
         auto run = [&](int which, double* in, double* out) {
-            tr[which].Transform(std::span<const double>(in, 4), std::span<double>(out, 4));
+            if (!tr[which].Transform3(in, out))
+                tr[which].Transform(std::span<const double>(in, 4), std::span<double>(out, 4));
         };
         switch (setup.coordinateSystem) {
         case kCoordBeam:

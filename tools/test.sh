@@ -30,5 +30,5 @@ echo "== brief fuzzing (clang, libFuzzer, ASan + UBSan) =="
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DKALVO_SANITIZE=ON -DKALVO_FUZZ=ON -DKALVO_BENCH=OFF -DKALVO_GUI=OFF
 cmake --build build/fuzz -j "$jobs" --target kalvo_fuzz_writecorpus kalvo_fuzz_datafile \
-  kalvo_fuzz_currentdecode kalvo_fuzz_recorddecode kalvo_fuzz_conversion
+  kalvo_fuzz_currentdecode kalvo_fuzz_recorddecode kalvo_fuzz_conversion kalvo_fuzz_wavelib
 ctest --test-dir build/fuzz -R '^fuzz_' -j "$jobs" --output-on-failure --timeout 300

@@ -1,6 +1,7 @@
 // Band estimates: height, periods and directions of one frequency band of the
 // spectrum in use.
 #include "wavestate.h"
+#include "wavenumeric.h"
 
 #include <cmath>
 
@@ -101,34 +102,35 @@ extern "C" int32_t QMGetBandEst(WaveBandEst* band)
         }
     }
 
-    float m0 = 0.0f;
-    float m2 = 0.0f;
+    // Moments and sums in double; a value that does not fit a float stays -9.
+    double m0 = 0.0;
+    double m2 = 0.0;
     for (int i = b; i < e; ++i) {
-        m0 += S[i] * df;
-        m2 += S[i] * f[i] * f[i] * df;
+        m0 += static_cast<double>(S[i]) * df;
+        m2 += static_cast<double>(S[i]) * f[i] * f[i] * df;
     }
-    if (m0 >= 0.0f)
-        r.Hm0 = 4.0f * std::sqrt(m0);
+    if (m0 >= 0.0)
+        r.Hm0 = ToFloatOr(4.0 * std::sqrt(m0), kMissing);
     // A band without energy has no mean period.
-    if (m0 > 0.0f && m2 > 0.0f)
-        r.Tm02 = std::sqrt(m0 / m2);
+    if (m0 > 0.0 && m2 > 0.0)
+        r.Tm02 = ToFloatOr(std::sqrt(m0 / m2), kMissing);
 
     // Mean direction and spread of the band from the energy-weighted
     // (unnormalised) first-harmonic coefficients.
     const int u = e < dirLimit ? e : dirLimit;
-    float sa = 0.0f;
-    float sb = 0.0f;
-    float ss = 0.0f;
+    double sa = 0.0;
+    double sb = 0.0;
+    double ss = 0.0;
     for (int i = b; i < u; ++i) {
         if (!HasDirection(i))
             continue;
-        sa += S[i] * s.fourierA1[i] * df;
-        sb += S[i] * s.fourierB1[i] * df;
-        ss += S[i] * df;
+        sa += static_cast<double>(S[i]) * s.fourierA1[i] * df;
+        sb += static_cast<double>(S[i]) * s.fourierB1[i] * df;
+        ss += static_cast<double>(S[i]) * df;
     }
-    if (ss > 0.0f) {
-        const float a = sa / ss;
-        const float bb = sb / ss;
+    if (ss > 0.0 && std::isfinite(sa) && std::isfinite(sb) && std::isfinite(ss)) {
+        const auto a = static_cast<float>(sa / ss);
+        const auto bb = static_cast<float>(sb / ss);
         const float pi = static_cast<float>(kPi);
         float d = (pi / 2.0f - std::atan2(bb, a)) * 180.0f / pi;
         if (d < 0.0f)
@@ -164,7 +166,7 @@ extern "C" int32_t QMGetBandEst(WaveBandEst* band)
         if (std::isfinite(vertex) && vertex > 0.0)
             fv = vertex;
     }
-    r.Tp = largest > 0.0f && fv > 0.0 ? static_cast<float>(1.0 / fv) : 0.0f;
+    r.Tp = largest > 0.0f && fv > 0.0 ? ToFloatOr(1.0 / fv, kMissing) : 0.0f;
 
     // Direction and spread at the peak frequency, interpolated between the
     // peak and the neighbour on the side of the vertex.
@@ -194,7 +196,15 @@ extern "C" int32_t QMGetBandEst(WaveBandEst* band)
     // A band that starts at or beyond the aliasing limit has no directions.
     if (!singlePoint && b >= cutoff)
         r.DirTp = r.Mdir = r.SprTp = r.meanSpread = kMissing;
-    if (!(ss > 0.0f))
+    if (!(ss > 0.0))
         r.DirTp = r.Mdir = r.SprTp = r.meanSpread = kMissing;
+    // A result that cannot be finite is missing.
+    const auto finite = [](float v) { return std::isfinite(v) ? v : kMissing; };
+    r.Hm0 = finite(r.Hm0);
+    r.Tm02 = finite(r.Tm02);
+    r.Tp = finite(r.Tp);
+    r.DirTp = finite(r.DirTp);
+    r.Mdir = finite(r.Mdir);
+    r.SprTp = finite(r.SprTp);
     return 0;
 }

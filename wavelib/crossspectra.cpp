@@ -175,6 +175,22 @@ void ComputeWaveNumbers()
     }
 }
 
+void PrepareDirectionTables()
+{
+    WaveProcessingState& s = gState;
+    const int nd = s.directionCount < kMaxDirections ? s.directionCount : kMaxDirections;
+    if (nd < 1 || s.directionTableCount == nd)
+        return;
+    for (int dIdx = 0; dIdx < nd; ++dIdx) {
+        const double theta = 2.0 * kPi * dIdx / nd;
+        s.directionCos[dIdx] = std::cos(theta);
+        s.directionSin[dIdx] = std::sin(theta);
+        s.direction2Cos[dIdx] = std::cos(2.0 * theta);
+        s.direction2Sin[dIdx] = std::sin(2.0 * theta);
+    }
+    s.directionTableCount = nd;
+}
+
 void BuildArrayModelMatrix(int i)
 {
     WaveProcessingState& s = gState;
@@ -186,7 +202,11 @@ void BuildArrayModelMatrix(int i)
 
     // Transfer functions of each channel's measuring depth.
     for (int ch = 0; ch < nc; ++ch) {
-        const double d = h - std::fabs(static_cast<double>(s.channelZ[ch]));
+        // The measuring point lies within the water column: no deeper than
+        // the bottom (its height above it at least -h).
+        double d = h - std::fabs(static_cast<double>(s.channelZ[ch]));
+        if (d < -h)
+            d = -h;
         double horizontal = kh > 0.0 ? omega * CoshOverSinh(k * d, kh) : 0.0;
         if (!(horizontal >= kTransferFloor))
             horizontal = kTransferFloor;
@@ -196,35 +216,43 @@ void BuildArrayModelMatrix(int i)
     }
     const double v0 = omega > 0.0 ? s.verticalTransfer[0] / omega : 0.0;
     s.surfaceTransferSquared[i] = static_cast<float>(v0 * v0);
+    // A pressure sensor cannot lie below the bottom: its transfer is at most 1.
     double pressure = CoshOverCosh(k * (h - std::fabs(static_cast<double>(s.meanPressure))), kh);
     if (!(pressure >= kTransferFloor))
         pressure = kTransferFloor;
+    if (pressure > 1.0)
+        pressure = 1.0;
     s.pressureTransfer[i] = static_cast<float>(pressure);
 
     // Response of every channel to a unit wave from every direction; only the
     // array estimators read it.
     if (s.effectiveMethod != WaveMethodMLM && s.effectiveMethod != WaveMethodMLMST)
         return;
+    // The angles' cosines and sines come from the tables; each channel's phase
+    // depends on the wave number, so its cosine and sine are taken here, and
+    // only for the channels that use them.
+    PrepareDirectionTables();
     const int nd = s.directionCount;
     for (int dIdx = 0; dIdx < nd; ++dIdx) {
-        const double theta = 2.0 * kPi * dIdx / nd;
-        const double ct = std::cos(theta), st = std::sin(theta);
+        const double ct = s.directionCos[dIdx], st = s.directionSin[dIdx];
         for (int ch = 0; ch < nc; ++ch) {
-            const double phi = k * (s.channelX[ch] * ct + s.channelY[ch] * st);
-            const double cp = std::cos(phi), sp = std::sin(phi);
             double re = 0.0, im = 0.0;
             switch (s.channelKind[ch]) {
             case kKindBeam: {
+                const double phi = k * (s.channelX[ch] * ct + s.channelY[ch] * st);
+                const double cp = std::cos(phi), sp = std::sin(phi);
                 const double a = s.horizontalTransfer[ch] * (s.channelDirX[ch] * ct + s.channelDirY[ch] * st);
                 const double c = -static_cast<double>(s.verticalTransfer[ch]) * s.channelDirZ[ch];
                 re = a * cp - c * sp;
                 im = a * sp + c * cp;
                 break;
             }
-            case kKindTrack:
-                re = cp;
-                im = sp;
+            case kKindTrack: {
+                const double phi = k * (s.channelX[ch] * ct + s.channelY[ch] * st);
+                re = std::cos(phi);
+                im = std::sin(phi);
                 break;
+            }
             case kKindPressure:
                 re = s.pressureTransfer[i];
                 im = 0.0;

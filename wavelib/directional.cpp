@@ -153,32 +153,62 @@ bool EstimateMlmDistribution()
     if (n == 0 || !(s.crossSpectraD[0][0] > 0.0))
         return false;
 
+    // The triangular solve L y = model for every direction at once, row by
+    // row: each direction's operations are those of a solve of its own, in
+    // the same order, so every value is the same; the directions side by side
+    // keep the processor busy. Complex values as real and imaginary parts.
+    double yRe[kMaxChannels][kMaxDirections];
+    double yIm[kMaxChannels][kMaxDirections];
+    double power[kMaxDirections];
+    for (int dIdx = 0; dIdx < nd; ++dIdx)
+        power[dIdx] = 0.0;
+    for (int k = 0; k < n; ++k) {
+        double* const re = yRe[k];
+        double* const im = yIm[k];
+        const double lkk = s.crossSpectraD[k][k];
+        if (lkk == 0.0) {
+            for (int dIdx = 0; dIdx < nd; ++dIdx)
+                re[dIdx] = im[dIdx] = 0.0;
+            continue;
+        }
+        const int p = s.pivotOrder[k];
+        for (int dIdx = 0; dIdx < nd; ++dIdx) {
+            re[dIdx] = s.arrayModelRe[p][dIdx];
+            im[dIdx] = s.arrayModelIm[p][dIdx];
+        }
+        for (int j = 0; j < k; ++j) {
+            // v -= (a + ib) y[j]
+            const double a = s.crossSpectraD[k][j];
+            const double b = s.crossSpectraD[j][k];
+            const double* const jr = yRe[j];
+            const double* const ji = yIm[j];
+#pragma omp simd
+            for (int dIdx = 0; dIdx < nd; ++dIdx) {
+                const double pr = a * jr[dIdx] - b * ji[dIdx];
+                const double pi = a * ji[dIdx] + b * jr[dIdx];
+                re[dIdx] -= pr;
+                im[dIdx] -= pi;
+            }
+        }
+#pragma omp simd
+        for (int dIdx = 0; dIdx < nd; ++dIdx) {
+            re[dIdx] /= lkk;
+            im[dIdx] /= lkk;
+            power[dIdx] += re[dIdx] * re[dIdx] + im[dIdx] * im[dIdx];
+        }
+    }
     double total = 0.0;
     for (int dIdx = 0; dIdx < nd; ++dIdx) {
-        Complex y[kMaxChannels];
-        double power = 0.0;
-        for (int k = 0; k < n; ++k) {
-            const double lkk = s.crossSpectraD[k][k];
-            if (lkk == 0.0) {
-                y[k] = 0.0;
-                continue;
-            }
-            const int p = s.pivotOrder[k];
-            Complex v(s.arrayModelRe[p][dIdx], s.arrayModelIm[p][dIdx]);
-            for (int j = 0; j < k; ++j)
-                v -= Complex(s.crossSpectraD[k][j], s.crossSpectraD[j][k]) * y[j];
-            y[k] = v / lkk;
-            power += std::norm(y[k]);
-        }
-        if (!(power > 0.0) || !std::isfinite(power))
+        if (!(power[dIdx] > 0.0) || !std::isfinite(power[dIdx]))
             return false;
-        s.mlmDistribution[dIdx] = 1.0 / power;
+        s.mlmDistribution[dIdx] = 1.0 / power[dIdx];
         total += s.mlmDistribution[dIdx];
     }
     const double c = total * 2.0 * kPi / nd;
     if (!(c > 0.0) || !std::isfinite(c))
         return false;
     const double first = s.mlmDistribution[0] / c;
+#pragma omp simd
     for (int dIdx = 0; dIdx < nd - 1; ++dIdx)
         s.mlmDistribution[dIdx] /= c;
     s.mlmDistribution[nd - 1] = first;
@@ -260,16 +290,16 @@ void ComputeMlmFourierCoefficients(int i)
 {
     WaveProcessingState& s = gState;
     const int nd = s.directionCount;
+    PrepareDirectionTables();
     double s0 = 0.0;
     float sa1 = 0.0f, sb1 = 0.0f, sa2 = 0.0f, sb2 = 0.0f;
     for (int d = 0; d < nd; ++d) {
-        const double theta = 2.0 * kPi * d / nd;
         const double v = s.mlmDistribution[d];
         s0 += v;
-        sa1 += static_cast<float>(v * std::cos(theta));
-        sb1 += static_cast<float>(v * std::sin(theta));
-        sa2 += static_cast<float>(v * std::cos(2.0 * theta));
-        sb2 += static_cast<float>(v * std::sin(2.0 * theta));
+        sa1 += static_cast<float>(v * s.directionCos[d]);
+        sb1 += static_cast<float>(v * s.directionSin[d]);
+        sa2 += static_cast<float>(v * s.direction2Cos[d]);
+        sb2 += static_cast<float>(v * s.direction2Sin[d]);
     }
     if (!(s0 > 0.0) || !std::isfinite(s0)) {
         MarkDirectionMissing(i);

@@ -67,9 +67,10 @@ void DeriveConfigValues()
     s.cellSize = static_cast<float>(cellSizeCm);
 }
 
-bool IsFinite(float v)
+// A measured value within its physical range (which excludes not a number).
+bool InRange(double v, double limit)
 {
-    return std::isfinite(v);
+    return std::fabs(v) <= limit;
 }
 
 // Shared body of the two sample loaders. Returns false when the sample lies
@@ -80,20 +81,26 @@ bool StoreSample(bool valid, float pressure, float astDistance, const float velo
     const int k = s.samplesLoaded;
     if (k < 0 || k >= s.sampleCount || k >= kMaxSamples)
         return false;
-    // A value that is not a number would pass every later test and reach the
-    // results: such a sample counts as missing.
+    // A value that is not a number, or lies beyond what any instrument
+    // measures, would pass every later test and reach the results: such a
+    // sample counts as missing. The offsets are added in double and the sums
+    // held to the same range before they are stored.
+    const double o = s.astOffset;
+    const double p = static_cast<double>(pressure) + s.pressureOffset + o;
+    const double track = o + static_cast<double>(astDistance);
+    const double track2 = o + static_cast<double>(velocity[3]);
     if (valid) {
-        valid = IsFinite(pressure) && IsFinite(astDistance) && IsFinite(roll) && IsFinite(pitch);
+        valid = InRange(p, kMaxSampleMagnitude) && InRange(track, kMaxSampleMagnitude) &&
+                InRange(track2, kMaxSampleMagnitude) && InRange(roll, kMaxTilt) && InRange(pitch, kMaxTilt);
         for (int c = 0; c < 4 && valid; ++c)
-            valid = IsFinite(velocity[c]);
+            valid = InRange(velocity[c], kMaxSampleMagnitude);
     }
     if (valid) {
-        const double o = s.astOffset;
-        s.pressureSeries[k] = static_cast<float>(static_cast<double>(pressure) + s.pressureOffset + o);
+        s.pressureSeries[k] = static_cast<float>(p);
         for (int c = 0; c < 4; ++c)
             s.velocitySeries[c][k] = velocity[c];
-        s.trackSeries[2 * k] = static_cast<float>(o + static_cast<double>(astDistance));
-        s.trackSeries[2 * k + 1] = static_cast<float>(o + static_cast<double>(velocity[3]));
+        s.trackSeries[2 * k] = static_cast<float>(track);
+        s.trackSeries[2 * k + 1] = static_cast<float>(track2);
         s.sampleRoll[k] = roll;
         s.samplePitch[k] = pitch;
     } else {
@@ -163,23 +170,27 @@ int32_t QMSetProcPar(WaveProcPar* par)
     if (s.directionCount > kMaxDirections || s.directionCount < 1)
         s.directionCount = kMaxDirections;
     // Values that are not numbers would slip through every clamp below.
-    if (!std::isfinite(s.mountingHeight))
+    // The mounting height is a height above the bottom, within the water.
+    if (!(s.mountingHeight >= 0.0))
         s.mountingHeight = 0.0;
+    if (s.mountingHeight > kMaxWaterDepth)
+        s.mountingHeight = kMaxWaterDepth;
     if (!std::isfinite(s.directionalOffset))
         s.directionalOffset = 0.0;
     if (!std::isfinite(s.pressureOffset))
         s.pressureOffset = 0.0;
 
-    // 2.-5. Ends, starts, step and smoothing.
-    if (!(s.endFrequency > 0.0) || !std::isfinite(s.endFrequency))
+    // 2.-5. Ends, starts, step and smoothing. A frequency below the lowest
+    // one a grid may hold counts as not given.
+    if (!(s.endFrequency >= kMinFrequency) || !std::isfinite(s.endFrequency))
         s.endFrequency = 1.0;
-    if (!(s.endFrequencyAst > 0.0) || !std::isfinite(s.endFrequencyAst))
+    if (!(s.endFrequencyAst >= kMinFrequency) || !std::isfinite(s.endFrequencyAst))
         s.endFrequencyAst = 2.0;
-    if (!(s.startFrequency > 0.0 && s.startFrequency < 1.0))
+    if (!(s.startFrequency >= kMinFrequency && s.startFrequency < 1.0))
         s.startFrequency = 0.02;
-    if (!(s.startFrequencyAst > 0.0 && s.startFrequencyAst < 2.0))
+    if (!(s.startFrequencyAst >= kMinFrequency && s.startFrequencyAst < 2.0))
         s.startFrequencyAst = 0.02;
-    if (!(s.frequencyStep > 0.0 && s.frequencyStep <= 0.1))
+    if (!(s.frequencyStep >= kMinFrequencyStep && s.frequencyStep <= 0.1))
         s.frequencyStep = 0.01;
     if (s.smoothingBins < 1 || s.smoothingBins > 512)
         s.smoothingBins = 32;

@@ -3,6 +3,7 @@
 // (the second with the current's Doppler shift), cut-offs, parameters and the
 // plausibility checks.
 #include "wavestate.h"
+#include "wavenumeric.h"
 
 #include <cmath>
 #include <cstring>
@@ -10,15 +11,6 @@
 namespace tmx {
 
 namespace {
-
-float WrapDegrees(float v)
-{
-    if (v < 0.0f)
-        v += 360.0f;
-    if (v > 360.0f)
-        v -= 360.0f;
-    return v;
-}
 
 const double kTransferFloor = std::exp(-8.0);
 
@@ -41,7 +33,7 @@ void SetMissingWaveByWave()
 float PressureEnergy(int i, double autoSpectrum)
 {
     const double k = gState.pressureTransfer[i];
-    return k > 0.0 ? static_cast<float>(autoSpectrum / (k * k)) : 0.0f;
+    return k > 0.0 ? ToFloatOr(autoSpectrum / (k * k), 0.0f) : 0.0f;
 }
 
 void ComputeMeanCurrent()
@@ -49,12 +41,9 @@ void ComputeMeanCurrent()
     WaveProcessingState& s = gState;
     const double e = s.meanVelocity[0], n = s.meanVelocity[1];
     s.meanCurrentSpeed = static_cast<float>(std::sqrt(e * e + n * n));
-    double dir = kPi / 2.0 - std::atan2(n, e) + s.directionalOffset * kPi / 180.0;
-    if (dir < 0.0)
-        dir += 2.0 * kPi;
-    if (dir > 2.0 * kPi)
-        dir -= 2.0 * kPi;
-    s.meanCurrentDirection = static_cast<float>(dir);
+    // Any offset, however many turns: a modulo, not one turn of wrapping.
+    const double dir = WrapRadians(kPi / 2.0 - std::atan2(n, e) + s.directionalOffset * kPi / 180.0);
+    s.meanCurrentDirection = ToFloatOr(dir, 0.0f);
 }
 
 // Surface-track step; returns whether the AST series is still in use.
@@ -189,8 +178,10 @@ void RunPass()
                     (1.0 + std::exp(-2.0 * k * h));
         if (!(kk >= kTransferFloor))
             kk = kTransferFloor;
+        if (kk > 1.0)
+            kk = 1.0; // as the transfer itself: the sensor lies within the water
         const double pt = s.pressureTransfer[i];
-        s.energyFromPressure[i] = static_cast<float>(pt * pt * s.energyFromPressure[i] / (kk * kk));
+        s.energyFromPressure[i] = ToFloatOr(pt * pt * s.energyFromPressure[i] / (kk * kk), 0.0f);
     }
 }
 
@@ -262,7 +253,7 @@ void RunWaveProcessing()
     WaveProcessingState& s = gState;
 
     // 1. Heading plus offset turns channel-frame directions into compass ones.
-    s.headingCorrected = WrapDegrees(static_cast<float>(s.heading + s.directionalOffset));
+    s.headingCorrected = static_cast<float>(WrapDegrees(static_cast<double>(s.heading) + s.directionalOffset));
 
     // 2. Method by basis.
     s.effectiveMethod = s.method;

@@ -43,27 +43,29 @@ void FillMissingEndSamples()
     s.burstValid = s.missingCount <= limit ? 1 : 0;
 }
 
+// Sums in double: a single-precision sum of a burst overflows long before its
+// values do.
 double SeriesMean(const float* x, int n)
 {
     if (n <= 0)
         return 0.0;
-    float sum = 0.0f;
+    double sum = 0.0;
     for (int i = 0; i < n; ++i)
         sum += x[i];
-    return static_cast<double>(sum) / n;
+    return sum / n;
 }
 
 double SeriesStdDev(const float* x, int n)
 {
     if (n < 2)
         return 0.0;
-    const float mean = static_cast<float>(SeriesMean(x, n));
-    float sum = 0.0f;
+    const double mean = SeriesMean(x, n);
+    double sum = 0.0;
     for (int i = 0; i < n; ++i) {
-        const float d = x[i] - mean;
+        const double d = x[i] - mean;
         sum += d * d;
     }
-    return std::sqrt(static_cast<double>(sum) / (n - 1));
+    return std::sqrt(sum / (n - 1));
 }
 
 namespace {
@@ -191,7 +193,7 @@ void DespikeSeries(float* x, int n)
     static constexpr float kThresholds[] = {10.0f, 6.0f};
     for (float threshold : kThresholds) {
         int count = 0;
-        const float t = static_cast<float>(SeriesStdDev(x, n) * threshold);
+        const double t = SeriesStdDev(x, n) * threshold;
         const double mean = SeriesMean(x, n);
         for (int i = 0; i < n && count < kFlagListSize; ++i) {
             if (std::fabs(x[i] - mean) > t)
@@ -277,7 +279,7 @@ void SurfaceTrackQc()
         } else {
             const double stddev = SeriesStdDev(x, n);
             const double mean = SeriesMean(x, n);
-            const float t = static_cast<float>(stddev * kThresholds[pass]);
+            const double t = stddev * kThresholds[pass];
             for (int k = 0; k < n && count < kFlagListSize; ++k) {
                 if (std::fabs(x[k] - mean) > t)
                     s.flagList[count++] = static_cast<uint16_t>(k);
@@ -300,7 +302,7 @@ void SurfaceTrackQc()
     }
 
     // 9. Single spikes of more than four standard deviations.
-    const float spikeThreshold = static_cast<float>(4.0 * SeriesStdDev(x, n));
+    const double spikeThreshold = 4.0 * SeriesStdDev(x, n);
     const int c9 = ReplaceSingleSpikes(x, n, spikeThreshold);
 
     // 10. Back to the distance level.

@@ -90,9 +90,26 @@ void ProcessBurst()
 
 namespace {
 
+// The header and configuration values the processing computes with, checked
+// like the samples: finite and within their physical ranges.
+bool BurstGeometryUsable()
+{
+    const WaveProcessingState& s = gState;
+    if (!std::isfinite(s.heading) || !(std::fabs(s.pitch) <= kMaxTilt) || !(std::fabs(s.roll) <= kMaxTilt))
+        return false;
+    if (!(s.beamAngle >= 0.0f && s.beamAngle < 90.0f))
+        return false;
+    if (!(s.acousticFrequency > 0.0f) || !std::isfinite(s.acousticFrequency))
+        return false;
+    if (!(std::fabs(s.cellDistance) <= kMaxWaterDepth))
+        return false;
+    // The mean pressure of the pre-processing: no water is deeper.
+    return std::fabs(s.meanPressure) <= kMaxWaterDepth && std::fabs(s.waterDepth) <= 2.0 * kMaxWaterDepth;
+}
+
 // Whether a loaded burst can be processed at all: set-up done, no more samples
 // missing than the limit allows, a power-of-two length for the transform, a
-// positive sampling rate, a usable cell distance and a beam matrix that can be
+// positive sampling rate, a usable geometry and a beam matrix that can be
 // inverted.
 bool BurstProcessable()
 {
@@ -114,7 +131,7 @@ bool BurstProcessable()
         fs = 0.75;
     if (!(fs > 0.0))
         return false;
-    if (!std::isfinite(s.cellDistance))
+    if (!BurstGeometryUsable())
         return false;
     return BeamGeometryInvertible();
 }

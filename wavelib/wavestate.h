@@ -25,6 +25,18 @@ inline constexpr int kFlagListSize = 1024;   // flagged indices per scan
 inline constexpr int kMinBurstLength = 64;   // shortest burst that is processed
 
 inline constexpr float kMissing = -9.0f;
+// Physical ranges of the caller's values. No instrument measures a velocity
+// (m/s), pressure (dbar) or surface distance (m) beyond kMaxSampleMagnitude;
+// the bound also keeps the squares and sums of a whole burst finite in single
+// precision. Water (and so mean pressure) is never deeper than kMaxWaterDepth.
+inline constexpr double kMaxSampleMagnitude = 1.0e6;
+inline constexpr double kMaxWaterDepth = 12000.0;   // m, dbar
+inline constexpr double kMaxTilt = 180.0;           // pitch and roll, degrees
+// The lowest frequency of a grid and the finest grid step (Hz): a period of
+// more than 1000 s is no sea wave, and a finer step than the shortest burst
+// resolves gives no band.
+inline constexpr double kMinFrequency = 0.001;
+inline constexpr double kMinFrequencyStep = 0.001;
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kGravity = 9.81;
 
@@ -190,6 +202,14 @@ struct WaveProcessingState {
     float crossSpectra[kMaxChannels][kMaxChannels];
     double arrayModelRe[kMaxChannels][kMaxDirections];
     double arrayModelIm[kMaxChannels][kMaxDirections];
+    // cos and sin of every direction angle theta = 2 pi d / n and of 2 theta,
+    // for the direction count `directionTableCount` (0: not made yet). They
+    // are the same for every frequency, pass and burst of that count.
+    int32_t directionTableCount;
+    double directionCos[kMaxDirections];
+    double directionSin[kMaxDirections];
+    double direction2Cos[kMaxDirections];
+    double direction2Sin[kMaxDirections];
 
     // directional estimation
     double crossSpectraD[kMaxChannels][kMaxChannels];
@@ -262,6 +282,8 @@ void ComputePressureAutoSpectrum();
 void ComputeTrackAutoSpectrum();
 void ComputeCrossSpectra(int i);
 void ComputeWaveNumbers();
+// Makes the direction angle tables for the current direction count, once.
+void PrepareDirectionTables();
 void BuildArrayModelMatrix(int i);
 
 // ---- directional estimation (directional.cpp)

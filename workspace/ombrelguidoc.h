@@ -19,6 +19,7 @@
 #include "records/viewsettings.h"
 #include "records/wavedataex.h"
 #include "records/waveprocparam.h"
+#include "workspace/currentquality.h"
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,9 @@
 #include <string_view>
 
 struct AppState;
+class CQmDataBuffer;
+class ProcessedOutput;
+struct ProcessingContext;
 
 // File-name classifiers. Each looks at the extension (or, for the averaged
 // mark, the name) of the last path component only, so a folder named
@@ -106,6 +110,28 @@ public:
     // Clears the paths, the flags and both file informations.
     void DeleteContents() override;
 
+    // --- the processing run (processingrun.h), on the members below
+
+    // Sets up the record objects and the current-quality engine from the raw
+    // file's configuration (the processed file's when there is no raw file).
+    bool PrepareProcessing();
+    // Writes the processing settings into `conf` and sets the noise level.
+    bool ApplyProcessingSettings(CQmConf& conf);
+    // Writes the processed data file; false, with a message, on failure.
+    bool RunProcessing();
+    // Rates the scanner's current profile record and writes it and its
+    // quality record to `out`.
+    bool ProcessProfileRecord(CQmDataBuffer& scanner, ProcessedOutput& out);
+    // Writes the record unchanged (2 x its size word bytes).
+    bool CopyRecord(fw::Bytes record, ProcessedOutput& out);
+    // The time window test of processing and the processed exports; keeps
+    // the first and last in-window time.
+    bool IsInTimeWindow(const CSystemTime& time, const CSystemTime& start, const CSystemTime& end);
+    // The engine that rates the profiles: ours unless another is set (tests).
+    void SetCurrentQualityEngine(CurrentQualityEngine& engine) noexcept { m_qualityEngine = &engine; }
+    // The members the processing run works on.
+    ProcessingContext ProcessingMembers();
+
     // --- members, in the order the program keeps them
 
     // 1-3: the path as opened, the raw and the processed data file paths.
@@ -155,11 +181,12 @@ public:
     // 14: the wave burst of processing and of the processed wave export.
     CWaveDataEx m_waveData;
 
-    // 15: the current-quality library's exchange records and areas.
-    std::array<std::uint8_t, 64> m_currentDataInfo{};
+    // 15: the current-quality engine's exchange records and areas, laid out
+    // as currentquality.h states.
+    CurrentDataInfo m_currentDataInfo{};
     CurrentQualityParams m_qualityParams{};
-    std::array<std::uint8_t, 2560> m_qualityArea1{};
-    std::array<std::uint8_t, 8320> m_qualityArea2{};
+    CurrentQualityArea1 m_qualityArea1{};
+    CurrentQualityArea2 m_qualityArea2{};
 
     // 16: the default amplitude noise level (counts).
     std::uint16_t m_noiseLevel = 0;
@@ -190,6 +217,9 @@ public:
     fw::TextFile m_profileFile;
     fw::TextFile m_csvFile;
     fw::TextFile m_nmeaFile;
+
+private:
+    CurrentQualityEngine* m_qualityEngine = &DefaultCurrentQualityEngine();
 };
 
 // Registers "COmbrelGUIDoc" with the document class registry; the documents

@@ -49,14 +49,6 @@ std::string Int(int value) { return fw::Format("%d", value); }
 std::string Percent(int value) { return fw::Format("%d %%", value); }
 std::string Metres(double value) { return fw::Format("%.2lf m", value); }
 
-// A velocity range that could not be computed (a lag of 0) is 0: not shown.
-std::string VelocityRange(double value)
-{
-    if (!(value > 0.0) || !std::isfinite(value))
-        return kNotAvailable;
-    return fw::Format("%.2lf m/s", value);
-}
-
 std::string VerticalCellSize(double mAlongBeam) { return fw::Format("%d cm", setuptext::VerticalCm(mAlongBeam)); }
 std::string SteppedBlanking(double cmAlongBeam) { return Metres(setuptext::Vertical5Cm(cmAlongBeam)); }
 std::string WholeCm(double cm) { return Metres(setuptext::CmToM(cm)); }
@@ -278,8 +270,8 @@ void CPropertiesGrid::ShowUserSettings(const CConfig& c, const CQmConf& conf)
             row("Requested vel.range", fw::Format("%.2lf m/s", c.m_requestedVelocityRange));
         row("Pulse distance", Metres(BeamToVertical(c.m_pulseDistance)));
         row("Profile range", Metres(c.m_profileRange));
-        row("Horiz. vel. range", VelocityRange(c.m_horizontalVelocityRange));
-        row("Vert. vel. range", VelocityRange(c.m_verticalVelocityRange));
+        row("Horiz. vel. range", setuptext::VelocityRangeText(c.m_horizontalVelocityRange));
+        row("Vert. vel. range", setuptext::VelocityRangeText(c.m_verticalVelocityRange));
         row("Number of cells", Int(c.m_cells));
         row("Average interval", Sec(c.m_averageInterval));
         row("Blanking distance", Metres(BeamToVertical(c.m_blanking) * 0.01));

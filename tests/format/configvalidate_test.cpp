@@ -415,11 +415,12 @@ TEST_F(ConfigValidateTest, VelocityRangesOfTheVelocimeters)
     CConfig q;
     q.SetDefaults(3, kQuintaroVelocimeter, 0);
     EXPECT_DOUBLE_EQ(q.m_verticalVelocityRange, RoundHalfAwayTo2(1500.0 / (q.m_lag1 * 40.0)));
-    q.m_lag1 = 0; // a zero lag: infinite ranges, nothing else
+    q.m_lag1 = 0; // a zero lag from a file: ranges of 0, "no value"
     q.m_countsGiven = 1;
     q.m_settingsFromFile = 1;
     q.UpdateDerived();
-    EXPECT_TRUE(std::isinf(q.m_verticalVelocityRange));
+    EXPECT_EQ(q.m_verticalVelocityRange, 0.0);
+    EXPECT_EQ(q.m_horizontalVelocityRange, 0.0);
 }
 
 } // namespace
