@@ -232,9 +232,11 @@ QMdiSubWindow* COmbrelGUIApp::MakePlainFrame(fw::Document& doc)
 
 void COmbrelGUIApp::CloseAllDocuments()
 {
+    // Forgotten first: closing the frames activates others, and the update
+    // rules that run then must not reach a workspace already gone.
+    m_state.workspace = nullptr;
     if (m_docManager)
         m_docManager->CloseAllDocuments();
-    m_state.workspace = nullptr;
 }
 
 COmbrelGUIDoc* COmbrelGUIApp::NewUntitledWorkspace()
