@@ -2,8 +2,8 @@
 // that is not a number, offsets and samples beyond float sums, frequencies
 // and geometry outside their physical ranges, offsets of many turns. Every
 // output is finite, or -9 (or the burst is not processed).
-#include "sea/seadriver.h"
-#include "sea/seagen.h"
+#include "testdata/sea/seadriver.h"
+#include "testdata/sea/seagen.h"
 #include "wavestate.h"
 
 #include <gtest/gtest.h>
