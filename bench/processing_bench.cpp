@@ -6,8 +6,8 @@
 // run handed them to it (recorded during one run), so the ratio of the two
 // times per burst is what the run costs beyond the library.
 //
-// The sea comes from the wave-library tests; its definitions are compiled
-// into this program by wavelib_results_bench.cpp.
+// The sea comes from the test data writer; its driver is compiled into this
+// program by wavelib_results_bench.cpp.
 #include "bench/waveburst.h"
 #include "records/wavelibrarycalls.h"
 #include "testdata/configwriter.h"
@@ -15,7 +15,7 @@
 #include "testdata/processingfiles.h"
 #include "testdata/times.h"
 #include "testdata/waverecords.h"
-#include "wavelib/sea/seadriver.h"
+#include "testdata/sea/seadriver.h"
 #include "workspace/processingrun.h"
 
 #include <benchmark/benchmark.h>

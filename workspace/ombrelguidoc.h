@@ -10,6 +10,7 @@
 
 #include "format/fileinfo.h"
 #include "format/systemtime.h"
+#include "platform/calendar.h"
 #include "platform/document.h"
 #include "platform/file.h"
 #include "records/analoginput.h"
@@ -96,6 +97,101 @@ public:
     // per process) and removed from its menu elsewhere.
     enum class SupportCommandState { Enabled, Removed };
     SupportCommandState OnUpdateTechnicalSupport() const;
+
+    // --- the ASCII exports
+
+    // What an export dialog starts with: the export command's preparation
+    // before the dialog runs. The folder, the span and the selection come
+    // from the raw file for the raw export and from the processed file for
+    // the processed one.
+    struct ExportDialogInputs {
+        int instrumentKind = 3;
+        std::string folder;
+        std::string separator;
+        fw::OleDateTime start;
+        fw::OleDateTime end;
+        std::uint32_t bits = 0;
+        std::int32_t includeVelocityTime = 0;
+        std::int32_t profileInterpolation = 0;
+        std::int32_t analogInputScaling = 0;
+        std::int32_t rawPings = 0;
+        // The data file whose name the export files take: the raw path, or
+        // the processed path when there is no raw one (processed export).
+        std::string dataPath;
+    };
+    // "Export Ra&w Data..." (33096) resp. "Expor&t Processed Data..."
+    // (33092) up to the dialog: the document's folder becomes the data
+    // file's folder and its selection the command's preset, every time.
+    ExportDialogInputs PrepareExportDialog(bool processed);
+
+    // Every "Export" of a dialog: stores the separator and the analog input
+    // scaling option, then runs the raw conversion (raw) or the processed
+    // current part and the processed wave part (processed) that the bits ask
+    // for, under the progress pane. False, the pane hidden, at the first
+    // part that fails; that part has shown its message.
+    bool Export(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                std::int32_t includeVelocityTime, std::int32_t profileInterpolation, std::int32_t rawPings,
+                std::int32_t analogInputScaling, const std::string& separator, std::uint32_t bits, bool raw,
+                bool processed);
+    // The raw export of the raw data file through its converter; the
+    // measurement and checksum-error counts become the converter's.
+    bool ExportRawData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                       std::int32_t includeVelocityTime, std::int32_t profileInterpolation, std::int32_t rawPings,
+                       std::int32_t analogInputScaling, const std::string& separator, std::uint32_t bits);
+    // The processed current files of the processed data file between `from`
+    // and `to` (inclusive, whole seconds), and the ".whr" when asked.
+    virtual bool ExportProcessedData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                                     std::int32_t profileInterpolation, std::int32_t rawPings, std::uint32_t bits);
+    // The processed wave files.
+    virtual bool ExportWaveData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
+                                std::uint32_t bits);
+    // The processed header asked for alone (0x8000001 and no data file
+    // bit): the ".whr" is written by itself; true only when it was.
+    bool ExportProcessedHeaderOnly(const std::string& folder, std::uint32_t bits);
+
+    // The export base: `folder`, a "/" unless it ends with one, and the name
+    // (no folder, no extension) of `dataPath`.
+    static std::string BuildExportBaseName(const std::string& folder, const std::string& dataPath);
+    // The file whose name the processed export files take.
+    std::string GetProcessedExportDataPath() const;
+
+    // --- the processed current export's parts
+
+    // Opens the files the bits ask for, in the table's order (the per-beam
+    // files for the beams of the set-up); the CSV file gets its title line.
+    // False, with a message naming the file and its cause, at the first
+    // file that cannot be created; the caller closes those opened before.
+    bool OpenProcessedExportFiles(const std::string& base, std::uint32_t bits);
+    // Closes every open export file, ignoring errors.
+    void CloseProcessedExportFiles();
+    // Closes every open export file; a failed write raises fw::FileException.
+    void FlushProcessedExportFiles();
+    // The lines of the current profile and sensor record, in the order
+    // velocity, amplitude, correlation, sensor, profile, CSV, NMEA.
+    void WriteExportLines(std::uint32_t bits, std::int32_t burstCounter, std::int32_t ensembleCounter);
+    // "$PKZVI,kind,serial,beams,cells,blanking,cell size,coordinates*hh".
+    std::string FormatInfoSentence();
+    // The next profile of the window decoded with its current-quality record
+    // of the same time into the first profile and sensor record.
+    bool ReadNextProfile(CQmDataBuffer& scanner, const CSystemTime& start, const CSystemTime& end);
+    // The middle record between the previous (second) and the current
+    // (first) profile and sensor record, into the first.
+    void InterpolateProfile();
+    // The next wave burst of the window: its result group decoded into the
+    // wave record. The record that ends a group is left for the next search.
+    enum class WaveBurstRead { None, NoSpectrum, Burst };
+    WaveBurstRead ReadNextWaveBurst(CQmDataBuffer& scanner, const CSystemTime& start, const CSystemTime& end);
+    // The full directional spectra of the decoded burst; always true.
+    bool PrepareDirectionalSpectra();
+
+    // The ".whr" text, in its order: the header text, the wave processing
+    // configuration (with 0x100000), the current-data quality settings and
+    // the "Data file format" section.
+    std::string AssembleProcessedHeader(const std::string& base, std::uint32_t bits, bool rawPings);
+    // The first part of the ".whr": the title line "[base.ext]" and what follows.
+    std::string WriteHeaderFile(const std::string& base);
+    // The ".whr"'s "Data file format" section.
+    std::string FormatDataFileFormat(const std::string& base, std::uint32_t bits, bool rawPings);
 
     bool OnFileSaveWorkspace();
     bool OnFileSaveWorkspaceAs();
@@ -193,6 +289,8 @@ public:
 
     // 17: the previous exported record time (profile interpolation).
     CSystemTime m_previousExportTime;
+    // The structure id of the profile ReadNextProfile delivered last.
+    std::uint8_t m_lastProfileId = 0;
 
     // 18: export state.
     std::uint32_t m_rawExportBits = 0;

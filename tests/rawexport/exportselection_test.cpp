@@ -51,3 +51,35 @@ TEST(ExportSelection, RequestDefaults)
 }
 
 } // namespace
+
+TEST(ExportSelection, ProcessedMasksAndBoxes)
+{
+    struct Case {
+        std::uint32_t bits;
+        bool current;
+        bool wave;
+    };
+    const Case cases[] = {
+        {0x8000001, false, false}, {0x2, true, false},         {0x100000, false, true},
+        {0x100002, true, true},    {0x10000000, false, true},  {0x10, false, false},
+        {0x10000, true, false},    {0x4000000, false, true},   {0x1380E, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HasProcessedCurrentFiles(c.bits), c.current) << std::hex << c.bits;
+        EXPECT_EQ(HasProcessedWaveFiles(c.bits), c.wave) << std::hex << c.bits;
+    }
+    // The processed dialog's boxes: the current ones make the current mask,
+    // the wave ones the wave mask but its reserved bit.
+    std::uint32_t current = 0;
+    std::uint32_t wave = 0;
+    for (const ExportBox& box : kProcessedExportBoxes)
+        (box.wave ? wave : current) |= box.bits;
+    EXPECT_EQ(current & kProcessedCurrentMask, kProcessedCurrentMask);
+    EXPECT_EQ(current & ~kProcessedCurrentMask, 0x8000001u);
+    EXPECT_EQ(wave, kProcessedWaveMask & ~0x10000000u);
+    EXPECT_EQ(kRawExportPreset, 0x2001u);
+    EXPECT_EQ(kProcessedExportPreset, 0x8100001u);
+    // The raw choices follow the raw boxes.
+    for (std::size_t i = 0; i < kRawExportBoxes.size(); ++i)
+        EXPECT_EQ(static_cast<std::uint32_t>(kRawExportChoices[i].bit), kRawExportBoxes[i].bits);
+}
