@@ -1,12 +1,16 @@
-// kalvo [FILE] [--grab PNG]: the program. Start-up makes the main frame,
-// takes back its place and bars, shows it and hands FILE to the
-// command-line step; with --grab it runs without a person, saves the main
+// kalvo [FILE] [--grab PNG]: the program. The application object starts it:
+// templates, main frame, the command line (a workspace file is opened, a
+// data file is opened as "Open Data File" opens one once the window shows),
+// the window shown. With --grab it runs without a person, saves the main
 // window to PNG once start-up has ended and quits.
 #include "app/commandline.h"
 #include "app/mainframe.h"
+#include "app/ombrelguiapp.h"
+#include "app/support/processshellservices.h"
 #include "framework/prompter.h"
 #include "framework/qtsettings.h"
 #include "platform/settings.h"
+#include "platform/shellservices.h"
 
 #include <QApplication>
 #include <QImage>
@@ -14,10 +18,12 @@
 
 #include <clocale>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorel"));
     QCoreApplication::setApplicationName(QStringLiteral("Kalvo"));
     // Numbers of the program never follow the user's locale.
@@ -33,6 +39,8 @@ int main(int argc, char** argv)
 
     fw::QtSettings settings;
     fw::SetSettings(&settings);
+    ProcessShellServices shell;
+    fw::SetShellServices(&shell);
     fw::DialogPrompter dialogs;
     fw::UnattendedPrompter unattended;
     const bool grab = !line.grab.isEmpty();
@@ -40,19 +48,16 @@ int main(int argc, char** argv)
 
     int status = 0;
     {
-        CMainFrame frame;
-        dialogs.SetParent(&frame);
-        if (!frame.Create()) {
-            std::fprintf(stderr, "kalvo: the main window could not be made\n");
+        COmbrelGUIApp app;
+        const std::optional<std::string> file =
+            line.file.isEmpty() ? std::nullopt : std::optional<std::string>(line.file.toStdString());
+        if (!app.InitInstance(file)) {
+            // The reason has been shown; a workspace named on the command
+            // line that cannot be opened ends the program.
             status = 1;
         } else {
-            frame.RestorePlacement();
-            // The command-line step: a file that cannot be used is reported
-            // and the program goes on with an empty workspace.
-            if (!line.file.isEmpty()) {
-                if (const auto problem = StartupFileProblem(line.file))
-                    fw::GetPrompter().Notify(*problem, fw::PromptKind::Warning);
-            }
+            CMainFrame& frame = *app.GetMainFrame();
+            dialogs.SetParent(&frame);
             if (grab) {
                 QTimer::singleShot(0, &frame, [&] {
                     QApplication::processEvents();
@@ -67,10 +72,12 @@ int main(int argc, char** argv)
             } else {
                 status = QApplication::exec();
             }
+            dialogs.SetParent(nullptr);
         }
-        dialogs.SetParent(nullptr);
+        app.ExitInstance();
     }
     fw::SetPrompter(nullptr);
+    fw::SetShellServices(nullptr);
     settings.Sync();
     fw::SetSettings(nullptr);
     return status;

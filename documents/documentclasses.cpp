@@ -3,9 +3,11 @@
 #include "documents/burststsdoc.h"
 #include "documents/conttsdoc.h"
 #include "documents/conttsprocdoc.h"
+#include "documents/htmlpagedoc.h"
 
 void RegisterDocumentClasses()
 {
+    RegisterHtmlPageDocumentClass();
     fw::RegisterDocumentClass(CContTSDoc::kClassName, [] { return std::make_unique<CContTSDoc>(); });
     fw::RegisterDocumentClass(CBurstTSDoc::kClassName, [] { return std::make_unique<CBurstTSDoc>(); });
     fw::RegisterDocumentClass(CContTSProcDoc::kClassName, [] { return std::make_unique<CContTSProcDoc>(); });

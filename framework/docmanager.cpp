@@ -200,6 +200,10 @@ bool DocManager::ReadDocumentFile(Document& doc, const std::string& path)
                     : FileException(FileException::invalidFile, path).GetMessageText();
     } catch (const std::bad_alloc&) {
         cause = "\rNot enough memory.";
+    } catch (const UserException&) {
+        // The reader has said why already: no second message.
+        doc.DeleteContents();
+        return false;
     } catch (const std::exception&) {
         cause = FileException(FileException::invalidFile, path).GetMessageText();
     }

@@ -15,7 +15,7 @@ namespace {
 
 class InertShellServices final : public ShellServices {
 public:
-    ShellResult OpenFile(const std::string&) override { return {}; }
+    ShellResult OpenFile(const std::string&, const std::string&) override { return {}; }
     ShellResult OpenUrl(const std::string&) override { return {}; }
     bool IsMailAvailable() override { return false; }
     ShellResult SendMail(const MailRequest&) override { return {}; }

@@ -25,8 +25,10 @@ struct MailRequest {
 class ShellServices {
 public:
     virtual ~ShellServices() = default;
-    // Opens a local file (text viewer or its application).
-    virtual ShellResult OpenFile(const std::string& path) = 0;
+    // Opens a local file (text viewer or its application); the program
+    // started runs in `workingFolder` when one is given.
+    virtual ShellResult OpenFile(const std::string& path, const std::string& workingFolder) = 0;
+    ShellResult OpenFile(const std::string& path) { return OpenFile(path, std::string()); }
     // Opens a web address in the browser.
     virtual ShellResult OpenUrl(const std::string& url) = 0;
     // Whether a mail client can be reached at all.
@@ -41,12 +43,19 @@ void SetShellServices(ShellServices* services); // not owned; nullptr restores t
 // Test double: records every request, answers with presets.
 class RecordingShellServices final : public ShellServices {
 public:
-    ShellResult OpenFile(const std::string& path) override { openedFiles.push_back(path); return result; }
+    using ShellServices::OpenFile;
+    ShellResult OpenFile(const std::string& path, const std::string& workingFolder) override
+    {
+        openedFiles.push_back(path);
+        workingFolders.push_back(workingFolder);
+        return result;
+    }
     ShellResult OpenUrl(const std::string& url) override { openedUrls.push_back(url); return result; }
     bool IsMailAvailable() override { ++availabilityAsked; return mailAvailable; }
     ShellResult SendMail(const MailRequest& request) override { mails.push_back(request); return result; }
 
     std::vector<std::string> openedFiles;
+    std::vector<std::string> workingFolders; // one per opened file
     std::vector<std::string> openedUrls;
     std::vector<MailRequest> mails;
     int availabilityAsked = 0;

@@ -12,11 +12,14 @@ constexpr int kMailTimeoutMs = 60000;
 
 } // namespace
 
-fw::ShellResult ProcessShellServices::Run(const QString& program, const QStringList& arguments, int timeoutMs)
+fw::ShellResult ProcessShellServices::Run(const QString& program, const QStringList& arguments, int timeoutMs,
+                                          const QString& workingFolder)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start();
     if (!process.waitForStarted(timeoutMs))
@@ -31,9 +34,10 @@ fw::ShellResult ProcessShellServices::Run(const QString& program, const QStringL
     return {true, process.exitCode()};
 }
 
-fw::ShellResult ProcessShellServices::OpenFile(const std::string& path)
+fw::ShellResult ProcessShellServices::OpenFile(const std::string& path, const std::string& workingFolder)
 {
-    return Run(QStringLiteral("xdg-open"), {QString::fromStdString(path)}, kOpenTimeoutMs);
+    return Run(QStringLiteral("xdg-open"), {QString::fromStdString(path)}, kOpenTimeoutMs,
+               QString::fromStdString(workingFolder));
 }
 
 fw::ShellResult ProcessShellServices::OpenUrl(const std::string& url)

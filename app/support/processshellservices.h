@@ -11,7 +11,8 @@
 
 class ProcessShellServices final : public fw::ShellServices {
 public:
-    fw::ShellResult OpenFile(const std::string& path) override;
+    using fw::ShellServices::OpenFile;
+    fw::ShellResult OpenFile(const std::string& path, const std::string& workingFolder) override;
     fw::ShellResult OpenUrl(const std::string& url) override;
     bool IsMailAvailable() override;
     fw::ShellResult SendMail(const fw::MailRequest& request) override;
@@ -22,5 +23,6 @@ public:
 private:
     // Runs `program` and waits for it (at most `timeoutMs`); started false
     // when it could not be started or did not finish in time.
-    static fw::ShellResult Run(const QString& program, const QStringList& arguments, int timeoutMs);
+    static fw::ShellResult Run(const QString& program, const QStringList& arguments, int timeoutMs,
+                              const QString& workingFolder = QString());
 };

@@ -1,0 +1,204 @@
+// The program's one application object: it starts the program, registers
+// the six document templates, makes the main frame, keeps what the whole
+// program shares (name, version, help file, the data file's times and the
+// chosen window, the loading flags, the data-validation warning levels, the
+// log) and handles the application's commands: workspaces (New, Open, Save,
+// Save As, the recent list), Print Setup, release notes, tips, the web
+// pages and technical support.
+//
+// Commands whose work lives elsewhere (opening a data file, the exports,
+// data validation, the welcome and About dialogs) keep their update rules
+// here and are enabled once their handler is set (SetCommandHandler).
+#pragma once
+
+#include "app/support/logfile.h"
+#include "platform/commandtarget.h"
+#include "workspace/appstate.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class CMainFrame;
+class CMyMultiDocTemplate;
+class COmbrelGUIDoc;
+class QMdiSubWindow;
+class QPrinter;
+
+namespace fw {
+class DocManager;
+class Document;
+}
+
+class COmbrelGUIApp final : public QObject, public fw::CommandTarget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kApplicationName = "Kalvo";
+    static constexpr std::uint16_t kVersionNumber = 11507;
+    static constexpr const char* kHelpFileName = "Kalvo.html";
+    static constexpr const char* kTipsFileName = "KalvoTips.txt";
+    static constexpr const char* kReleaseNotesPattern = "*ReadMe.txt";
+    static constexpr const char* kCreateFailedText = "Failed to create empty document.";
+    static constexpr const char* kLogUnwritableText = "\rUnable to write the log file.";
+    static constexpr const char* kFileNotFoundText = "\rFile not found.";
+    static constexpr const char* kUnableToOpenText = "\rUnable to open file.";
+
+    // The settings of the web pages (addresses of the maker) and their
+    // defaults, and of the tips shown at start-up.
+    static constexpr const char* kWebSection = "Settings";
+    static constexpr const char* kSupportPageKey = "SupportPageAddress";
+    static constexpr const char* kHomePageKey = "HomePageAddress";
+    static constexpr const char* kForumPageKey = "ForumPageAddress";
+    static constexpr const char* kDefaultSupportPage = "https://www.example.invalid/support";
+    static constexpr const char* kDefaultHomePage = "https://www.example.invalid/";
+    static constexpr const char* kDefaultForumPage = "https://www.example.invalid/forum";
+    static constexpr const char* kTipsSection = "Tips";
+    static constexpr const char* kTipsStartUpKey = "StartUp";
+
+    // Where the program's files lie; the defaults are the program's folder
+    // and the application data folder. Tests give temporary folders.
+    struct Options {
+        QString programFolder;
+        QString logFolder;
+    };
+
+    explicit COmbrelGUIApp(Options options = {});
+    ~COmbrelGUIApp() override;
+    COmbrelGUIApp(const COmbrelGUIApp&) = delete;
+    COmbrelGUIApp& operator=(const COmbrelGUIApp&) = delete;
+
+    // The one application object while it lives, else null.
+    static COmbrelGUIApp* Instance();
+
+    // Start-up: names, templates, the main frame, the command line, the
+    // window shown. `file`: a workspace to open, or a data file (by its
+    // extension) opened as "Open Data File" opens one once the window
+    // shows. False ends the program (the reason has been shown).
+    bool InitInstance(const std::optional<std::string>& file);
+    // Closes every document, then the main frame.
+    int ExitInstance();
+
+    // Name, help file, version number and text.
+    void InitAppInfo();
+
+    // Replaces the workspace: the save prompt (Cancel stops before anything
+    // is closed), all documents closed, then a new untitled workspace (no
+    // path) or the one read from `path` with its data. A workspace that
+    // cannot be opened leaves a fresh untitled one and gives null.
+    COmbrelGUIDoc* OpenDocumentFile(const std::optional<std::string>& path);
+    // The document manager's save prompt for every modified document; true
+    // when there is no manager.
+    bool SaveAllModified();
+    void OnFileNew();
+    // The first recent workspace's full path, or empty.
+    std::string GetMostRecentWorkspace() const;
+    // Runs the welcome dialog's command when its setting asks for it.
+    void ShowStartupDialog();
+
+    // The data of an opened workspace: the data file `path` as opened is
+    // attached to the workspace (a path missing here is reported as a
+    // missing file, and nothing else is searched). An empty path has no
+    // data to load. The data sets themselves come from the loader set with
+    // SetWorkspaceDataLoader.
+    bool LoadWorkspaceData(const std::string& path);
+    using WorkspaceDataLoader = std::function<bool(const std::string& path)>;
+    void SetWorkspaceDataLoader(WorkspaceDataLoader loader) { workspaceDataLoader_ = std::move(loader); }
+    // "Open Data File" for a named file (the command line's data files).
+    using DataFileOpener = std::function<void(const std::string& path)>;
+    void SetDataFileOpener(DataFileOpener opener) { dataFileOpener_ = std::move(opener); }
+    // True for the endings of the data files the program opens.
+    static bool IsDataFileName(const std::string& path);
+
+    // A handler for one of the application's commands whose work lives
+    // elsewhere (32927, 33134, 33096, 33092, 32896, 32898, 57664).
+    void SetCommandHandler(int id, std::function<void()> handler);
+
+    // --- the commands ---------------------------------------------------
+    void OnFileOpen();
+    void OnSaveWorkspace();
+    void OnSaveWorkspaceAs();
+    void OnFilePrintSetup();
+    void OnReleaseNotes();
+    void OnTipOfTheDay();
+    void OnTechnicalSupport();
+    void OnWebSupport();
+    void OnWebHomePage();
+    void OnWebForum();
+
+    // --- what the program shares ------------------------------------------
+    const std::string& GetAppName() const noexcept { return m_appName; }
+    const std::string& GetVersionText() const noexcept { return m_versionText; }
+    std::uint16_t GetVersionNumber() const noexcept { return m_versionNumber; }
+    const std::string& GetHelpFilePath() const noexcept { return m_helpFilePath; }
+    const QString& GetProgramFolder() const noexcept { return m_programFolder; }
+    QString GetTipsFilePath() const;
+
+    AppState& State() noexcept { return m_state; }
+    COmbrelGUIDoc* GetWorkspace() const noexcept { return m_state.workspace; }
+    CMainFrame* GetMainFrame() const noexcept { return m_mainFrame.get(); }
+    fw::DocManager& GetDocManager() noexcept { return *m_docManager; }
+    CLogFile& GetLog() noexcept { return m_log; }
+    QPrinter& GetPrinter();
+
+    CMyMultiDocTemplate* WorkspaceTemplate() const noexcept { return m_workspaceTemplate; }
+    CMyMultiDocTemplate* StartPageTemplate() const noexcept { return m_startPageTemplate; }
+    CMyMultiDocTemplate* ContinuousRawTemplate() const noexcept { return m_contRawTemplate; }
+    CMyMultiDocTemplate* WaveRawTemplate() const noexcept { return m_waveRawTemplate; }
+    CMyMultiDocTemplate* ContinuousProcessedTemplate() const noexcept { return m_contProcTemplate; }
+    CMyMultiDocTemplate* WaveProcessedTemplate() const noexcept { return m_waveProcTemplate; }
+    // The template of a class name among the six, or null.
+    CMyMultiDocTemplate* FindTemplate(const std::string& className) const;
+
+    // The document of the active child window, or null.
+    fw::Document* GetActiveDocument() const;
+
+    // The data-validation warning levels (not saved).
+    std::int32_t m_checksumErrorLevel = 50;
+    std::int32_t m_outOfSynchErrorLevel = 10;
+    std::int32_t m_timeGapErrorLevel = 500;
+    std::int32_t m_snrErrorLevel = 10;
+
+private:
+    void RegisterCommands();
+    void CreateTemplates();
+    QMdiSubWindow* MakeStartPageFrame(fw::Document& doc);
+    QMdiSubWindow* MakePlainFrame(fw::Document& doc);
+    // A fresh, untitled workspace after everything was closed.
+    COmbrelGUIDoc* NewUntitledWorkspace();
+    void CloseAllDocuments();
+    void UpdateTitle();
+    // True when some target on the command's route has a handler for it.
+    bool IsHandledOnRoute(int id) const;
+    void OpenWebPage(const char* key, const char* def);
+    void OpenDataFileFromCommandLine(const std::string& path);
+
+    Options m_options;
+    std::string m_appName;
+    std::string m_versionText;
+    std::uint16_t m_versionNumber = 0;
+    std::string m_helpFilePath;
+    QString m_programFolder;
+
+    AppState m_state;
+    CLogFile m_log;
+    std::unique_ptr<fw::DocManager> m_docManager;
+    std::unique_ptr<CMainFrame> m_mainFrame;
+    std::unique_ptr<QPrinter> m_printer;
+
+    CMyMultiDocTemplate* m_workspaceTemplate = nullptr;
+    CMyMultiDocTemplate* m_startPageTemplate = nullptr;
+    CMyMultiDocTemplate* m_contRawTemplate = nullptr;
+    CMyMultiDocTemplate* m_waveRawTemplate = nullptr;
+    CMyMultiDocTemplate* m_contProcTemplate = nullptr;
+    CMyMultiDocTemplate* m_waveProcTemplate = nullptr;
+
+    WorkspaceDataLoader workspaceDataLoader_;
+    DataFileOpener dataFileOpener_;
+};
