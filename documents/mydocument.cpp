@@ -1,5 +1,10 @@
 #include "documents/mydocument.h"
 
+#include "platform/archive.h"
+
+#include <algorithm>
+#include <array>
+
 namespace {
 
 AppState*& DefaultAppState()
@@ -76,4 +81,61 @@ bool IsTimeInRange(const CSystemTime& time, const CSystemTime& start, const CSys
     st.wMilliseconds = 0;
     const CSystemTime t(st);
     return !(t < start) && !(t > end);
+}
+
+void CMyDocument::SerializeTitleAndFrames(fw::Archive& ar, std::int32_t viewsPerFrame)
+{
+    if (ar.IsStoring()) {
+        m_title = GetTitle();
+        ar.WriteString(m_title);
+        GetFramePlacement(&m_framePlacement);
+        const auto placement = m_framePlacement.ToBytes();
+        ar.WriteBytes(fw::Bytes(placement.data(), placement.size()));
+        const std::vector<DocumentFrame*> frames = GetFrames();
+        const auto n = static_cast<std::int32_t>(frames.size());
+        ar.WriteInt32(n);
+        ar.WriteInt32(viewsPerFrame * n);
+        for (DocumentFrame* frame : frames) {
+            const std::vector<ArchivedView*> views = frame->GetArchivedViews();
+            // A frame missing a view would put the file out of step.
+            if (views.size() != static_cast<std::size_t>(viewsPerFrame) ||
+                std::find(views.begin(), views.end(), nullptr) != views.end())
+                throw fw::ArchiveException(fw::ArchiveException::genericException);
+            for (ArchivedView* view : views)
+                view->Serialize(ar);
+        }
+        return;
+    }
+
+    m_title = ar.ReadString();
+    SetTitle(m_title);
+    std::array<std::uint8_t, fw::WindowPlacement::kSize> placement{};
+    ar.ReadBytes(fw::MutableBytes(placement.data(), placement.size()));
+    m_framePlacement = fw::WindowPlacement::FromBytes(placement);
+    const std::int32_t n = ar.ReadInt32();
+    ar.ReadInt32(); // the view count, views per frame x N
+    if (n > 0) {
+        // Every view's archive takes at least a byte: a count the file
+        // cannot hold is no count.
+        if (static_cast<std::uint64_t>(n) * viewsPerFrame > ar.GetRemaining())
+            throw fw::ArchiveException(fw::ArchiveException::badFormat);
+        std::vector<DocumentFrame*> frames = GetFrames();
+        while (frames.size() < static_cast<std::size_t>(n)) {
+            const std::size_t before = frames.size();
+            OpenFrame();
+            frames = GetFrames();
+            // The views of a frame that cannot be made cannot be read.
+            if (frames.size() <= before)
+                throw fw::ArchiveException(fw::ArchiveException::genericException);
+        }
+        for (std::int32_t i = 0; i < n; ++i) {
+            const std::vector<ArchivedView*> views = frames[static_cast<std::size_t>(i)]->GetArchivedViews();
+            if (views.size() != static_cast<std::size_t>(viewsPerFrame) ||
+                std::find(views.begin(), views.end(), nullptr) != views.end())
+                throw fw::ArchiveException(fw::ArchiveException::genericException);
+            for (ArchivedView* view : views)
+                view->Serialize(ar);
+        }
+    }
+    SetFramePlacement(&m_framePlacement);
 }

@@ -89,6 +89,11 @@ public:
     std::vector<DocumentFrame*> GetFrames() const;
 
 protected:
+    // The data documents' archive: the title, the 44 placement bytes, the
+    // frame count N and the view count, then `viewsPerFrame` views of each
+    // frame; loading opens frames until N exist.
+    void SerializeTitleAndFrames(fw::Archive& ar, std::int32_t viewsPerFrame);
+
     std::string m_title;
     fw::WindowPlacement m_framePlacement; // all 44 bytes zero until a frame saves one
 
