@@ -4,9 +4,11 @@
 // the window shown. With --grab it runs without a person, saves the main
 // window to PNG once start-up has ended and quits.
 #include "app/commandline.h"
+#include "app/dialogs/exportdlg.h"
 #include "app/mainframe.h"
 #include "app/ombrelguiapp.h"
 #include "app/support/processshellservices.h"
+#include "framework/commandtable.h"
 #include "framework/prompter.h"
 #include "framework/qtsettings.h"
 #include "platform/settings.h"
@@ -58,6 +60,15 @@ int main(int argc, char** argv)
         } else {
             CMainFrame& frame = *app.GetMainFrame();
             dialogs.SetParent(&frame);
+            // The export dialogs work on the workspace in force.
+            app.SetCommandHandler(fw::cmd::kExportRawData, [&app, &frame] {
+                if (COmbrelGUIDoc* ws = app.GetWorkspace())
+                    OnExportRawData(&frame, *ws);
+            });
+            app.SetCommandHandler(fw::cmd::kExportProcessedData, [&app, &frame] {
+                if (COmbrelGUIDoc* ws = app.GetWorkspace())
+                    OnExportProcessedData(&frame, *ws);
+            });
             if (grab) {
                 QTimer::singleShot(0, &frame, [&] {
                     QApplication::processEvents();
