@@ -36,7 +36,7 @@ public:
 
     const DataFileSpec& Spec() const noexcept { return spec_; }
 
-    // A profile record of the spec's first step id at `time` carrying
+    // A profile record of the file description's first step id at `time` carrying
     // `values` (their beams and cells are taken as given).
     void AddProfile(const fw::SYSTEMTIME& time, CurrentValues values);
     // A current-quality record at `time`; an all-zero time writes an empty
