@@ -65,18 +65,8 @@ bool CBurstTSDoc::OnNewDocument() { return CMyDocument::OnNewDocument(); }
 
 DataSetSource& CBurstTSDoc::GetDataSet()
 {
-    if (m_dataSet != nullptr)
-        return *m_dataSet;
-    if (AppState* app = GetAppState(); app != nullptr && app->workspace != nullptr) {
-        if (m_workspaceDataSet)
-            m_workspaceDataSet->SetWorkspace(*app->workspace);
-        else
-            m_workspaceDataSet = std::make_unique<WorkspaceDataSet>(*app->workspace);
-        return *m_workspaceDataSet;
-    }
-    if (!m_ownDataSet)
-        m_ownDataSet = std::make_unique<OwnedDataSet>();
-    return *m_ownDataSet;
+    AppState* app = GetAppState();
+    return m_dataSet.Get(app != nullptr ? app->workspace : nullptr);
 }
 
 CFileInfo& CBurstTSDoc::GetFileInfo() { return GetDataSet().GetRawFileInfo(); }

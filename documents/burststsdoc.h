@@ -86,7 +86,7 @@ public:
     // k x N + i; gaps hold -99999. Returns the burst count, or 0.
     int ReadHeaderSeries(int structureId, const std::vector<int>& types, const double** x, const float** values);
 
-    void SetDataSetSource(DataSetSource* source) noexcept { m_dataSet = source; }
+    void SetDataSetSource(DataSetSource* source) noexcept { m_dataSet.Set(source); }
     DataSetSource& GetDataSet();
     CViewSettings& GetViewSettings() noexcept { return m_viewSettings; }
     CWaveDataEx& GetBurst() noexcept { return *m_burst; }
@@ -116,8 +116,6 @@ protected:
     double m_sampleInterval = 1.0;
 
 private:
-    DataSetSource* m_dataSet = nullptr;
-    std::unique_ptr<WorkspaceDataSet> m_workspaceDataSet;
-    std::unique_ptr<OwnedDataSet> m_ownDataSet;
+    DataSetChoice m_dataSet;
     std::unique_ptr<CWaveProcParam> m_ownWaveProcParam;
 };

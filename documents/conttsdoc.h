@@ -133,7 +133,7 @@ public:
 
     // The workspace's records the document reads; without one set, those of
     // the workspace document, else records of its own.
-    void SetDataSetSource(DataSetSource* source) noexcept { m_dataSet = source; }
+    void SetDataSetSource(DataSetSource* source) noexcept { m_dataSet.Set(source); }
     DataSetSource& GetDataSet();
 
     CViewSettings& GetViewSettings() noexcept { return m_viewSettings; }
@@ -177,9 +177,7 @@ protected:
 private:
     void InitRecords(CFileInfo& info);
 
-    DataSetSource* m_dataSet = nullptr;
-    std::unique_ptr<WorkspaceDataSet> m_workspaceDataSet;
-    std::unique_ptr<OwnedDataSet> m_ownDataSet;
+    DataSetChoice m_dataSet;
     std::int32_t m_undecodable = 0;
     std::int32_t m_gaps = 0;
 };

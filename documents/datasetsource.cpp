@@ -9,3 +9,19 @@ CFileInfo& WorkspaceDataSet::GetProcessedFileInfo() { return workspace_->m_proce
 CProfProcParam& WorkspaceDataSet::GetProfProcParam() { return workspace_->m_profProcParam; }
 
 bool WorkspaceDataSet::IsAveragedData() const { return workspace_->IsAveragedDataSet(); }
+
+DataSetSource& DataSetChoice::Get(COmbrelGUIDoc* workspace)
+{
+    if (m_given != nullptr)
+        return *m_given;
+    if (workspace != nullptr) {
+        if (m_workspace)
+            m_workspace->SetWorkspace(*workspace);
+        else
+            m_workspace = std::make_unique<WorkspaceDataSet>(*workspace);
+        return *m_workspace;
+    }
+    if (!m_own)
+        m_own = std::make_unique<OwnedDataSet>();
+    return *m_own;
+}

@@ -7,6 +7,8 @@
 #include "format/fileinfo.h"
 #include "records/profprocparam.h"
 
+#include <memory>
+
 class COmbrelGUIDoc;
 
 class DataSetSource {
@@ -48,4 +50,18 @@ public:
 
 private:
     COmbrelGUIDoc* workspace_;
+};
+
+// Where a data document reads its file information: a source a test set,
+// else the application's workspace document in force, else settings of its
+// own.
+class DataSetChoice {
+public:
+    void Set(DataSetSource* source) noexcept { m_given = source; }
+    DataSetSource& Get(COmbrelGUIDoc* workspace);
+
+private:
+    DataSetSource* m_given = nullptr;
+    std::unique_ptr<WorkspaceDataSet> m_workspace;
+    std::unique_ptr<OwnedDataSet> m_own;
 };

@@ -194,34 +194,31 @@ void CContourWnd::paintEvent(QPaintEvent* /*event*/)
     pe::ChartApi* chart = graph != nullptr ? graph->GetChart() : nullptr;
     if (chart == nullptr)
         return;
-    for (int i = 0; i < graph->YLines().GetCount(); ++i) {
-        double y = 0.0;
+    // A marker line's pixel and pen: `valueId` holds its value (y for the
+    // horizontal lines, x for the vertical ones), `colourId` its colour.
+    const auto markerPixel = [&](int valueId, int colourId, int i, bool vertical, int& px, int& py) {
+        double value = 0.0;
         double colour = 0.0;
-        if (!chart->getElem(3213, i, y))
-            continue;
-        chart->getElem(3217, i, colour);
+        if (!chart->getElem(valueId, i, value))
+            return false;
+        chart->getElem(colourId, i, colour);
+        double x = vertical ? value : 0.0;
+        double y = vertical ? 0.0 : value;
+        if (!chart->convert(0, px, py, x, y, 1))
+            return false;
+        p.setPen(QPen(QColor::fromRgba(static_cast<QRgb>(static_cast<std::int64_t>(colour))), 1));
+        return true;
+    };
+    for (int i = 0; i < graph->YLines().GetCount(); ++i) {
         int px = 0;
         int py = 0;
-        double x = 0.0;
-        if (!chart->convert(0, px, py, x, y, 1))
-            continue;
-        p.setPen(QPen(QColor::fromRgba(static_cast<QRgb>(static_cast<std::int64_t>(colour))), 1));
-        const int yy = py - gridTop_;
-        p.drawLine(0, yy, paintedRight, yy);
+        if (markerPixel(3213, 3217, i, false, px, py))
+            p.drawLine(0, py - gridTop_, paintedRight, py - gridTop_);
     }
     for (int i = 0; i < graph->XLines().GetCount(); ++i) {
-        double x = 0.0;
-        double colour = 0.0;
-        if (!chart->getElem(3218, i, x))
-            continue;
-        chart->getElem(3222, i, colour);
         int px = 0;
         int py = 0;
-        double y = 0.0;
-        if (!chart->convert(0, px, py, x, y, 1))
-            continue;
-        p.setPen(QPen(QColor::fromRgba(static_cast<QRgb>(static_cast<std::int64_t>(colour))), 1));
-        const int xx = px - gridLeft_;
-        p.drawLine(xx, 0, xx, paintedBottom);
+        if (markerPixel(3218, 3222, i, true, px, py))
+            p.drawLine(px - gridLeft_, 0, px - gridLeft_, paintedBottom);
     }
 }
