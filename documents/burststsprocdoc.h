@@ -61,17 +61,18 @@ public:
     // False when the document holds no bursts, the arguments are out of
     // range or the file cannot be read.
     bool BuildSpectrogram(int type, int firstBin, int lastBin, const CSystemTime& start, const CSystemTime& end,
-                          int slotsPerColumn, int binsPerRow, std::vector<double>& times, std::vector<float>& values,
-                          int* columns = nullptr);
+                          double slotsPerColumn, double binsPerRow, std::vector<double>& times,
+                          std::vector<float>& values, int* columns = nullptr);
     // Burst slots from `start` to `end`: whole seconds / interval + 1 (0
     // when end lies before start).
     int CountBurstsBetween(const CSystemTime& start, const CSystemTime& end);
     // Rows per spectrogram column: nearest(bins / binsPerRow), bins =
     // lastBin - firstBin + 1.
-    static int SpectrogramRows(int firstBin, int lastBin, int binsPerRow);
+    static int SpectrogramRows(int firstBin, int lastBin, double binsPerRow);
     // Columns a spectrogram of `slots` slots can write with one column every
-    // `slotsPerColumn` slots: ceil(slots / slotsPerColumn) + 1.
-    static int SpectrogramColumnCapacity(int slots, int slotsPerColumn);
+    // `slotsPerColumn` slots: ceil(slots / slotsPerColumn) + 1 (a column at
+    // most per slot).
+    static int SpectrogramColumnCapacity(int slots, double slotsPerColumn);
 
     // The frequency axis of the spectrograms, from the workspace's wave
     // settings: the AST band for the methods 2 and 4, else the normal band.
@@ -82,4 +83,10 @@ public:
     // usable step.
     int GetWaveFrequencyCount();
     int GetWaveMethod();
+
+private:
+    enum class StoredBurst { None, NoSpectrum, Spectrum };
+    // The next stored group into the burst record; None when no parameters
+    // record follows.
+    StoredBurst ReadStoredGroup(CQmDataBuffer& scanner);
 };
