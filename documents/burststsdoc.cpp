@@ -81,6 +81,13 @@ CFileInfo& CBurstTSDoc::GetFileInfo() { return GetDataSet().GetRawFileInfo(); }
 CSystemTime CBurstTSDoc::GetFirstTime() { return GetFileInfo().m_mainData.m_spanFirst; }
 CSystemTime CBurstTSDoc::GetLastTime() { return GetFileInfo().m_mainData.m_spanLast; }
 
+void CBurstTSDoc::CreateViewGraphs()
+{
+    for (fw::DocumentObserver* view : GetViews())
+        if (auto* graphView = dynamic_cast<WaveGraphView*>(view))
+            graphView->CreateGraph();
+}
+
 void CBurstTSDoc::SetDocumentTitle(const std::string& title)
 {
     m_title = title;

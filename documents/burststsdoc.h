@@ -32,6 +32,13 @@ CWaveProcParam& GetWorkspaceWaveProcParam(AppState* app);
 void PrepareWorkspaceWaveSettings(CWaveProcParam& settings, const CQmConf& conf, const CConfig& model,
                                   bool processedFile, CWaveDataEx& burst);
 
+// A view of a wave document that makes its chart anew on request.
+class WaveGraphView {
+public:
+    virtual ~WaveGraphView() = default;
+    virtual void CreateGraph() = 0;
+};
+
 class CBurstTSDoc : public CMyDocument, public SettingsSheetTarget {
 public:
     static constexpr const char* kClassName = "CBurstTSDoc";
@@ -52,6 +59,8 @@ public:
     bool OnNewDocument() override;
     void Serialize(fw::Archive& ar) override;
 
+    // Asks every view of the document to make its chart anew.
+    virtual void CreateViewGraphs();
     virtual void UpdateTitle();
     virtual CSystemTime GetFirstTime();
     virtual CSystemTime GetLastTime();

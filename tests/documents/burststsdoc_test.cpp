@@ -1,4 +1,5 @@
 #include "documents/burststsdoc.h"
+#include "documents/burststsprocdoc.h"
 
 #include "documentfakes.h"
 #include "format/firmwareoptions.h"
@@ -567,11 +568,14 @@ public:
     fw::WindowPlacement placement;
 };
 
-TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
+// Both wave documents store four views per frame and open the frames that
+// are missing when read.
+template <class Doc>
+void CheckWaveArchive(const std::string& title)
 {
     std::deque<WaveFrame> frames;
-    CBurstTSDoc stored;
-    stored.SetTitle("run:wave(raw)");
+    Doc stored;
+    stored.SetTitle(title);
     for (int i = 0; i < 2; ++i) {
         WaveFrame& f = frames.emplace_back();
         f.AttachTo(stored);
@@ -584,7 +588,7 @@ TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
     stored.Serialize(out);
 
     fw::Archive counts(out.GetBuffer());
-    EXPECT_EQ(counts.ReadString(), "run:wave(raw)");
+    EXPECT_EQ(counts.ReadString(), title);
     std::array<std::uint8_t, fw::WindowPlacement::kSize> placement{};
     counts.ReadBytes(fw::MutableBytes(placement.data(), placement.size()));
     EXPECT_EQ(counts.ReadInt32(), 2);
@@ -592,7 +596,7 @@ TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
 
     // Reading into a document with its first frame opens one more.
     std::deque<WaveFrame> opened;
-    CBurstTSDoc loaded;
+    Doc loaded;
     opened.emplace_back().AttachTo(loaded);
     int opens = 0;
     loaded.SetFrameOpener([&](CMyDocument& doc) -> DocumentFrame* {
@@ -604,15 +608,40 @@ TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
     fw::Archive in(out.GetBuffer());
     loaded.Serialize(in);
     EXPECT_EQ(opens, 1);
-    EXPECT_EQ(loaded.GetTitle(), "run:wave(raw)");
+    EXPECT_EQ(loaded.GetTitle(), title);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].contour.value, 14);
     EXPECT_EQ(opened[0].burst.value, 2);
 
     // A frame that cannot be made ends the load with the archive error.
-    CBurstTSDoc refused;
+    Doc refused;
     fw::Archive again(out.GetBuffer());
     EXPECT_THROW(refused.Serialize(again), fw::ArchiveException);
+}
+
+TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
+{
+    CheckWaveArchive<CBurstTSDoc>("run:wave(raw)");
+    CheckWaveArchive<CBurstTSProcDoc>("run:wave");
+}
+
+TEST(BurstTSDoc, CreateViewGraphsAsksEveryWaveView)
+{
+    struct GraphView : fw::DocumentObserver, WaveGraphView {
+        void OnUpdate(fw::DocumentObserver*, std::intptr_t) override {}
+        void CreateGraph() override { ++made; }
+        int made = 0;
+    };
+    CBurstTSDoc doc;
+    GraphView a;
+    GraphView b;
+    docfakes::FakeView other; // no wave chart
+    doc.AddView(&a);
+    doc.AddView(&other);
+    doc.AddView(&b);
+    doc.CreateViewGraphs();
+    EXPECT_EQ(a.made, 1);
+    EXPECT_EQ(b.made, 1);
 }
 
 TEST(BurstTSDoc, SeaBurstProcessesThroughTheLinkedLibrary)
