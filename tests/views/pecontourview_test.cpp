@@ -4,16 +4,28 @@
 
 #include "charts/chartapi.h"
 #include "docfixture.h"
+#include "framework/prompter.h"
+#include "framework/usermessage.h"
 #include "platform/archive.h"
 #include "platform/dateformat.h"
 #include "views/pecontourgraph.h"
 #include "views/profileview.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +113,119 @@ TEST(ContourView, ImageOverTheData)
         isLegendColour = isLegendColour || px == (CLegendWnd::LegendColour(i) | 0xFF000000u);
     EXPECT_TRUE(isLegendColour) << std::hex << px;
     SaveScreenshot(image, "contour_view");
+}
+
+// A contour view over a document's data, shown in a frame window.
+struct ShownView {
+    ShownView()
+    {
+        RegisterViewClasses();
+        EXPECT_TRUE(f.Read(40, 100));
+        view.resize(600, 400);
+        view.OnInitialUpdate();
+        view.OnUpdate(nullptr, 1);
+        frame.resize(600, 400);
+        frame.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        view.PlaceOverlays(true);
+        QTest::qWait(50);
+    }
+    viewtest::DocFixture f;
+    QWidget frame;
+    CPEContourView view{&f.doc, &frame};
+};
+
+// Pages of a PDF file.
+int PdfPages(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string s = bytes.str();
+    const std::regex page(R"(/Type\s*/Page(?![s]))");
+    return static_cast<int>(std::distance(std::sregex_iterator(s.begin(), s.end(), page), std::sregex_iterator()));
+}
+
+TEST(ContourView, PrintFitInsideTheMargins)
+{
+    // A4 at 300 dpi is 2480 x 3508 pixels; 12.7 mm are 150 pixels.
+    const double a4 = 300.0 / 25.4;
+    struct Case {
+        QSize client;
+        QSize page;
+        double dotsPerMm;
+        QPoint offset;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{600, 400}, {2480, 3508}, a4, {0, 0}, {150, 150, 2180, 1453}},
+        {{400, 600}, {2480, 3508}, a4, {0, 0}, {150, 150, 2139, 3208}},
+        // The printable area starts 60 and 40 pixels in: the margins shrink.
+        {{600, 400}, {2480, 3508}, a4, {60, 40}, {90, 110, 2300, 1533}},
+        // Offsets past the margin leave none.
+        {{100, 100}, {1000, 800}, a4, {200, 200}, {0, 0, 800, 800}},
+        {{0, 400}, {2480, 3508}, a4, {0, 0}, {}},
+        {{600, 400}, {200, 200}, a4, {0, 0}, {}},
+        {{600, 400}, {2480, 3508}, 0.0, {0, 0}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPEContourView::FitToPage(c.client, c.page, c.dotsPerMm, c.offset), c.expected)
+            << c.client.width() << "x" << c.client.height() << " on " << c.page.width() << "x" << c.page.height();
+}
+
+TEST(ContourView, PrintsOnePage)
+{
+    ShownView v;
+    testdata::TempDir dir;
+    const auto pdf = dir / "view.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    ASSERT_TRUE(v.view.PrintTo(printer));
+    EXPECT_EQ(PdfPages(pdf), 1);
+
+    // "&Print..." asks through the print dialog, then prints.
+    const auto chosen = dir / "chosen.pdf";
+    fw::ScriptedPrompter prompter([](const std::string& m) { ADD_FAILURE() << m; });
+    prompter.RunDialog([&chosen](QDialog& d) {
+        auto* dialog = qobject_cast<QPrintDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (dialog == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(QString::fromStdString(chosen.string()));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    prompter.RunDialog([](QDialog& d) {
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&d), nullptr);
+        return static_cast<int>(QDialog::Rejected);
+    });
+    fw::ScopedPrompter scoped(prompter);
+    EXPECT_TRUE(v.view.ExecuteCommand(57607));
+    EXPECT_EQ(PdfPages(chosen), 1);
+    EXPECT_TRUE(v.view.ExecuteCommand(57609));
+}
+
+TEST(ContourView, ClipboardCopies)
+{
+    ShownView v;
+    struct Case {
+        int kind;
+        bool svg;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
+        QApplication::clipboard()->clear();
+        fw::PostUserMessage(&v.view, CPEContourView::kMessageClipboard, c.kind);
+        QCoreApplication::processEvents();
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        ASSERT_NE(mime, nullptr);
+        EXPECT_EQ(mime->hasFormat("image/svg+xml"), c.svg) << c.kind;
+        if (c.svg)
+            EXPECT_TRUE(mime->data("image/svg+xml").contains("<svg"));
+        ASSERT_TRUE(mime->hasImage()) << c.kind;
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
+        EXPECT_EQ(image.size(), v.view.size() * v.view.devicePixelRatio());
+    }
 }
 
 TEST(ContourView, StoredWithoutAGraphReadsBack)
