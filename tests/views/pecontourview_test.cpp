@@ -228,6 +228,38 @@ TEST(ContourView, ClipboardCopies)
     }
 }
 
+TEST(ContourView, MouseOverTheImageReachesTheChart)
+{
+    ShownView v;
+    v.view.SetMouseMode(2);
+    CPEGraph* graph = v.view.GetGraph();
+    auto* chartWindow = dynamic_cast<QWidget*>(graph->GetChart());
+    ASSERT_NE(chartWindow, nullptr);
+    const std::vector<std::int32_t> grid = graph->GetChart()->getInts(3049);
+    ASSERT_EQ(grid.size(), 4u);
+    // Points over the image, in the frame window's coordinates.
+    const auto at = [&](double fx, double fy) {
+        const QPoint p(grid[0] + static_cast<int>((grid[2] - grid[0]) * fx),
+                       grid[1] + static_cast<int>((grid[3] - grid[1]) * fy));
+        return chartWindow->mapTo(&v.frame, p);
+    };
+    ASSERT_TRUE(v.view.ImageWindow()->geometry().contains(chartWindow->mapFrom(&v.frame, at(0.3, 0.4))));
+
+    QTest::mouseMove(v.frame.windowHandle(), at(0.3, 0.4));
+    QCoreApplication::processEvents();
+    std::string shown;
+    graph->GetChart()->get2DText(2954, 0, 0, shown);
+    EXPECT_EQ(shown.rfind("Time: ", 0), 0u) << shown;
+
+    QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.3, 0.4));
+    QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.7, 0.2));
+    QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, at(0.5, 0.65));
+    QTest::qWait(50);
+    EXPECT_EQ(graph->XLines().GetCount(), 2);
+    EXPECT_EQ(graph->YLines().GetCount(), 1);
+    SaveScreenshot(v.view.grab().toImage(), "contour_view_markers");
+}
+
 TEST(ContourView, StoredWithoutAGraphReadsBack)
 {
     RegisterViewClasses();
