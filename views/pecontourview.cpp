@@ -758,22 +758,32 @@ QRect CPEContourView::FitToPage(const QSize& client, const QSize& page, double d
             static_cast<int>(std::lround(client.width() * scale)), static_cast<int>(std::lround(client.height() * scale))};
 }
 
+bool CPEContourView::RenderPage(QPainter& painter, const QSize& page, double dotsPerMm)
+{
+    const QRect target = FitToPage(size(), page, dotsPerMm, QPoint(0, 0));
+    if (target.isEmpty())
+        return false;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(static_cast<double>(target.width()) / width(), static_cast<double>(target.height()) / height());
+    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.restore();
+    return true;
+}
+
 bool CPEContourView::PrintTo(QPrinter& printer)
 {
     // Page coordinates from the paper's corner: the margin is measured from
     // the edge of the sheet.
     printer.setFullPage(true);
     const int dpi = printer.resolution();
-    const QRect paper = printer.pageLayout().fullRectPixels(dpi);
-    const QRect target = FitToPage(size(), paper.size(), dpi / 25.4, QPoint(0, 0));
-    if (target.isEmpty())
+    const QSize paper = printer.pageLayout().fullRectPixels(dpi).size();
+    if (FitToPage(size(), paper, dpi / 25.4, QPoint(0, 0)).isEmpty())
         return false;
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    painter.translate(target.topLeft());
-    painter.scale(static_cast<double>(target.width()) / width(), static_cast<double>(target.height()) / height());
-    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    RenderPage(painter, paper, dpi / 25.4);
     return painter.end();
 }
 

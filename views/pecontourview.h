@@ -39,6 +39,7 @@
 
 class CContTSDoc;
 class CPEContourGraph;
+class QPainter;
 class QPrinter;
 
 class CPEContourView : public CPEView, public CContourOwner, public FramedView, public ArchivedView {
@@ -111,6 +112,9 @@ public:
     void CopyToClipboard(int kind);
     // The view on one page of the printer; false when nothing was printed.
     bool PrintTo(QPrinter& printer);
+    // The view drawn on a page of `page` pixels from the paper's corner;
+    // false when it does not fit.
+    bool RenderPage(QPainter& painter, const QSize& page, double dotsPerMm);
     // "&Print...": the print dialog, then the page.
     void OnFilePrint();
     // "Print Pre&view".

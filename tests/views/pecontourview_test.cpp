@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -183,6 +184,25 @@ TEST(ContourView, PrintsOnePage)
     printer.setOutputFileName(QString::fromStdString(pdf.string()));
     ASSERT_TRUE(v.view.PrintTo(printer));
     EXPECT_EQ(PdfPages(pdf), 1);
+    // The page carries the picture of the view.
+    EXPECT_GT(std::filesystem::file_size(pdf), 10000u);
+
+    // The same page drawn at 100 dpi: white margins of 12.7 mm (50 px), the
+    // view inside them as wide as the page allows.
+    QImage page(827, 1169, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        ASSERT_TRUE(v.view.RenderPage(painter, page.size(), 100.0 / 25.4));
+    }
+    const QRect target = CPEContourView::FitToPage(v.view.size(), page.size(), 100.0 / 25.4, {0, 0});
+    EXPECT_EQ(target.left(), 50);
+    EXPECT_EQ(target.width(), 827 - 100);
+    for (const QPoint p : {QPoint(20, 20), QPoint(810, 600), QPoint(400, target.bottom() + 10)})
+        EXPECT_EQ(page.pixel(p), qRgb(255, 255, 255)) << p.x() << "," << p.y();
+    const QPoint mid = target.center();
+    EXPECT_NE(page.pixel(mid), qRgb(255, 255, 255));
+    SaveScreenshot(page, "contour_view_page");
 
     // "&Print..." asks through the print dialog, then prints.
     const auto chosen = dir / "chosen.pdf";
