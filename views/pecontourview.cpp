@@ -557,6 +557,22 @@ void CPEContourView::TimeMarkerRemoved(int index)
 void CPEContourView::OnChartNotify3971(CPEGraph* graph)
 {
     buttonHeld_ = false;
+    // The chart reports the release that ends a rubber-band zoom before the
+    // zoom itself: the pick runs once the release has been handled, so that
+    // such a release is seen as the end of a zoom and picks nothing.
+    const bool shift = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    QMetaObject::invokeMethod(
+        this,
+        [this, graph, shift] {
+            for (int i = 0; i < GetGraphCount(); ++i)
+                if (GetGraphAt(i) == graph)
+                    PickAt(graph, shift);
+        },
+        Qt::QueuedConnection);
+}
+
+void CPEContourView::PickAt(CPEGraph* graph, bool shift)
+{
     if (zoomHold_) {
         zoomHold_ = false;
         return;
@@ -579,7 +595,7 @@ void CPEContourView::OnChartNotify3971(CPEGraph* graph)
             TimeMarkerRemoved(hot[1]);
         graph->Refresh();
         fw::PostUserMessage(FrameReceiver(), kMessageTimePoint);
-    } else if ((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0 || mode == 1) {
+    } else if (shift || mode == 1) {
         const int cell = grid_.RowFromY(y);
         const int label = cell + (doc->HasSecondHead() ? 0 : 1);
         const double position = grid_.GetCellPosition(cell);

@@ -154,6 +154,8 @@ private:
     // The time markers shifted past a removed one.
     void TimeMarkerRemoved(int index);
     void ClearMouseState(pe::ChartApi& chart, CPEGraph& graph);
+    // A click on the chart: a marker removed, a cell or a time point picked.
+    void PickAt(CPEGraph* graph, bool shift);
 
     double lastColumns_ = -1.0;
     double lastRows_ = -1.0;

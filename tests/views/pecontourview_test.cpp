@@ -278,6 +278,20 @@ TEST(ContourView, MouseOverTheImageReachesTheChart)
     EXPECT_EQ(graph->XLines().GetCount(), 2);
     EXPECT_EQ(graph->YLines().GetCount(), 1);
     SaveScreenshot(v.view.grab().toImage(), "contour_view_markers");
+
+    // The release that ends a rubber-band zoom picks nothing (the chart
+    // reports it before the zoom); the next click picks again.
+    QTest::mousePress(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.2, 0.2));
+    QTest::mouseMove(v.frame.windowHandle(), at(0.5, 0.6));
+    QTest::mouseMove(v.frame.windowHandle(), at(0.6, 0.7));
+    QTest::mouseRelease(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.6, 0.7));
+    QTest::qWait(50);
+    EXPECT_EQ(graph->GetChart()->getInt(3283), 1);
+    EXPECT_EQ(graph->XLines().GetCount(), 2);
+    EXPECT_FALSE(v.view.IsZoomHold());
+    QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.5, 0.5));
+    QTest::qWait(50);
+    EXPECT_EQ(graph->XLines().GetCount(), 3);
 }
 
 TEST(ContourView, StoredWithoutAGraphReadsBack)
