@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -409,7 +411,15 @@ TEST(ProcessedWaveExport, OptimisedBasisWithoutSurfaceTrackingGivesAFullDirectio
     const CWaveDataEx& w = f.doc->m_waveData;
     const std::int32_t type = w.wavePar.spectrumType;
     ASSERT_TRUE(type == 0 || type == 1) << type;
-    const float* energy = type == 0 ? w.spectrum.pressureEnergy : w.spectrum.velocityEnergy;
+    // The library's record is packed: its arrays are read by bytes.
+    const unsigned char* energyBytes = reinterpret_cast<const unsigned char*>(&w.spectrum) +
+                                       (type == 0 ? offsetof(WaveSpectrum, pressureEnergy)
+                                                  : offsetof(WaveSpectrum, velocityEnergy));
+    const auto energy = [energyBytes](int i) {
+        float v = 0.0f;
+        std::memcpy(&v, energyBytes + sizeof(float) * static_cast<std::size_t>(i), sizeof v);
+        return v;
+    };
     int compared = 0;
     int nonZero = 0;
     std::string mismatches;
@@ -420,7 +430,7 @@ TEST(ProcessedWaveExport, OptimisedBasisWithoutSurfaceTrackingGivesAFullDirectio
             if (dir <= 0.0f || weighted == -9.0f)
                 continue;
             ++compared;
-            const float expected = dir * energy[i];
+            const float expected = dir * energy(i);
             if (std::abs(weighted - expected) > 1e-6f + 1e-4f * std::abs(expected) && mismatches.size() < 200)
                 mismatches += std::to_string(i) + "/" + std::to_string(j) + ": " + std::to_string(weighted) +
                               " not " + std::to_string(expected) + "; ";
