@@ -8,6 +8,7 @@
 #include "charts/peaxis.h"
 #include "docfixture.h"
 #include "documents/graphdata.h"
+#include "format/qmconf.h"
 #include "framework/prompter.h"
 #include "platform/archive.h"
 #include "views/conttsgraph.h"
@@ -220,6 +221,40 @@ TEST(ContTSView, SpeedDirectionAsksForTheCell)
         EXPECT_EQ(axis->GetSubset(1)->GetLabel(), std::string("Direction") + (k.speed + 5));
         EXPECT_EQ(axis->GetSubset(0)->GetNumber(), k.number);
     }
+}
+
+// With a second head cells count from 0: the spin runs 0 .. 19 from 0.
+TEST(ContTSView, SecondHeadCellsCountFromZero)
+{
+    testdata::DataFileSpec spec = testdata::DataFileSpecFor(".wpr");
+    spec.configure = [](CQmConf& conf) { conf.Set(QmConfField::kUser68Bit15, 1); };
+    ViewFixture v(spec);
+    ASSERT_TRUE(v.f.doc.HasSecondHead());
+    v.view.OnInitialUpdate();
+    fw::ScriptedPrompter prompter = Prompter();
+    prompter.RunDialog([](QDialog& d) {
+        auto* dialog = dynamic_cast<CDepthCellDlg*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (dialog == nullptr)
+            return int(QDialog::Rejected);
+        EXPECT_EQ(dialog->CellSpin()->value(), 0);
+        EXPECT_EQ(dialog->CellSpin()->minimum(), 0);
+        EXPECT_EQ(dialog->CellSpin()->maximum(), viewtest::kCells - 1);
+        dialog->CellSpin()->setValue(7);
+        dialog->accept();
+        return dialog->result();
+    });
+    fw::ScopedPrompter scoped(prompter);
+    ASSERT_TRUE(v.view.ExecuteCommand(32998)); // "SNR all beams"
+    ASSERT_EQ(v.Graph()->GetAxisCount(), 3);
+    const CPEAxis* axis = v.Graph()->GetAxisAt(2);
+    EXPECT_EQ(axis->GetSubset(0)->GetLabel(), "SNR Beam1 7");
+    EXPECT_EQ(axis->GetSubset(0)->GetNumber(), 7);
+    EXPECT_EQ(axis->GetSubset(axis->GetSubsetCount() - 1)->GetLabel(), "SNR Average");
+    // Per-cell series number from 0 too.
+    v.MarkCells({3});
+    ASSERT_TRUE(v.view.ExecuteCommand(kSpeed));
+    EXPECT_EQ(v.Graph()->GetAxisAt(3)->GetSubset(0)->GetLabel(), "Speed 3");
 }
 
 // A one-cell profiler asks nothing and shows its one cell.
