@@ -77,7 +77,17 @@ struct SeaFixture : wavetest::RawWaveFixture {
     {
         return Open(
                    {0, 1, 2, 3}, 1024,
-                   [](int i) { return testdata::SeaPuvBurst(0.4 + 0.2 * i, 102 + 8 * i, 60.0 + 20.0 * i); }, {},
+                   [](int i) {
+                       testdata::WaveBurst b = testdata::SeaPuvBurst(0.4 + 0.2 * i, 102 + 8 * i, 60.0 + 20.0 * i);
+                       // The instrument settles and warms a little burst by burst.
+                       b.header.battery = static_cast<std::uint16_t>(131 - 2 * i);
+                       b.header.heading = static_cast<std::uint16_t>(1800 + 150 * i);
+                       b.header.pitch = static_cast<std::int16_t>(-30 + 12 * i);
+                       b.header.roll = static_cast<std::int16_t>(25 - 9 * i);
+                       b.header.temperature = static_cast<std::int16_t>(1420 + 35 * i);
+                       return b;
+                   },
+                   {},
                    1200) &&
                doc.ReadHeaderSeries(0x31, {100}, nullptr, nullptr) == 4;
     }
