@@ -3,12 +3,13 @@
 // program shares (name, version, help file, the data file's times and the
 // chosen window, the loading flags, the data-validation warning levels, the
 // log) and handles the application's commands: workspaces (New, Open, Save,
-// Save As, the recent list), Print Setup, release notes, tips, the web
-// pages and technical support.
+// Save As, the recent list), opening a data file and loading its data sets,
+// Load Measurement Plan, Print Setup, release notes, tips, the web pages,
+// technical support and the welcome and About dialogs.
 //
-// Commands whose work lives elsewhere (opening a data file, the exports,
-// data validation, the welcome and About dialogs) keep their update rules
-// here and are enabled once their handler is set (SetCommandHandler).
+// Commands whose work lives elsewhere (the exports, data validation) keep
+// their update rules here and are enabled once their handler is set
+// (SetCommandHandler).
 #pragma once
 
 #include "app/appinfo.h"
@@ -119,7 +120,7 @@ public:
     static bool IsDataFileName(const std::string& path);
 
     // A handler for one of the application's commands whose work lives
-    // elsewhere (32927, 33134, 33096, 33092, 32896, 32898, 57664).
+    // elsewhere (33096, 33092, 32896).
     void SetCommandHandler(int id, std::function<void()> handler);
 
     // --- the commands ---------------------------------------------------

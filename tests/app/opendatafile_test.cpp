@@ -609,6 +609,7 @@ TEST(OpenDataFile, WaveDataSetsReadTheWholeFileIntoTheWaveDocuments)
         spec.configure = [interval](CQmConf& c) {
             c.SetDiagWaveEnabled(1);
             c.SetWaveSamples(16);
+            c.SetMeasurementInterval(60);
             c.SetDiagnosticsInterval(interval);
         };
         return testdata::MakeDataFile(spec);
