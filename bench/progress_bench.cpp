@@ -3,6 +3,7 @@
 // position changes, so the million should cost hardly more than the 100
 // repaints they cause (goal: at most 1.5 times).
 #include "app/statusprogress.h"
+#include "benchapp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,19 +16,6 @@
 #include <memory>
 
 namespace {
-
-QApplication& App()
-{
-    // Painting is measured, not a display: the offscreen platform.
-    static int argc = 1;
-    static char name[] = "kalvo_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
 
 struct Frame {
     Frame()
@@ -45,7 +33,7 @@ struct Frame {
         QApplication::processEvents();
     }
     ~Frame() { SetMainFrameProgressPane(nullptr); }
-    QApplication& app = App(); // before the first widget
+    QApplication& app = BenchApplication(); // before the first widget
     QWidget window;
     QStatusBar* bar = nullptr;
     std::unique_ptr<CStatusProgress> pane;

@@ -370,6 +370,7 @@ TEST(OpenDataFile, RawAndProcessedFilesLoadIntoTheirChildrenAndTheLastIsMaximise
 
     QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
     f.Frame().resize(1000, 700);
+    f.Frame().Router().Execute(CMainFrame::kPropertiesPane);
     QApplication::processEvents();
     EXPECT_TRUE(f.Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/opendatafile_loaded.png")));
 }
@@ -731,11 +732,14 @@ public:
     std::optional<std::string> ChooseOpenFile(const fw::FileChooser&) override { return std::nullopt; }
     std::optional<std::string> ChooseSaveFile(const fw::FileChooser&) override { return std::nullopt; }
     std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
-    int RunModal(QDialog&) override
+    int RunModal(QDialog& d) override
     {
         ++dialogs;
+        if (onDialog)
+            onDialog(d);
         return QDialog::Accepted;
     }
+    std::function<void(QDialog&)> onDialog;
     std::vector<std::string> messages;
     int dialogs = 0;
 };
@@ -785,6 +789,37 @@ TEST(OpenDataFile, DamagedFilesLoadWhatTheReadersAcceptOrStopWithOneMessage)
         }
         fw::SetPrompter(&f.prompter);
     }
+}
+
+TEST(OpenDataFile, AWindowThatEndsBeforeItStartsLoadsNoPoints)
+{
+    Fixture f;
+    const testdata::DataFile raw = RawFile();
+    raw.Write(S(f.Path("x.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    // From the last record back to the first.
+    const fw::SYSTEMTIME from = raw.lastTime;
+    const fw::SYSTEMTIME to = raw.firstTime;
+    CountingPrompter counting;
+    counting.onDialog = [&](QDialog& d) {
+        auto& dlg = dynamic_cast<COpenSegmentDlg&>(d);
+        dlg.StartDateEdit()->setDate(QDate(from.wYear, from.wMonth, from.wDay));
+        dlg.StartTimeEdit()->setTime(QTime(from.wHour, from.wMinute, from.wSecond));
+        dlg.EndDateEdit()->setDate(QDate(to.wYear, to.wMonth, to.wDay));
+        dlg.EndTimeEdit()->setTime(QTime(to.wHour, to.wMinute, to.wSecond));
+    };
+    fw::SetPrompter(&counting);
+    app.OpenDataFile(S(f.Path("x.wpr")));
+    fw::SetPrompter(&f.prompter);
+    EXPECT_EQ(counting.dialogs, 1);
+    EXPECT_LE(counting.messages.size(), 1u);
+    EXPECT_EQ(app.State().windowStart, CSystemTime(from));
+    EXPECT_EQ(app.State().windowEnd, CSystemTime(to));
+    ASSERT_EQ(app.ContinuousRawTemplate()->GetDocuments().size(), 1u);
+    auto* doc = dynamic_cast<CContTSDoc*>(app.ContinuousRawTemplate()->GetDocuments().front());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPointCount(), 0);
+    EXPECT_EQ(f.Frame().Progress().Control(), nullptr);
 }
 
 // --------------------------------------------------------------- the window
