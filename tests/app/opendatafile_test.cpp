@@ -375,6 +375,22 @@ TEST(OpenDataFile, RawAndProcessedFilesLoadIntoTheirChildrenAndTheLastIsMaximise
     EXPECT_TRUE(f.Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/opendatafile_loaded.png")));
 }
 
+TEST(OpenDataFile, ADataFileOnTheCommandLineTakesTheRoadOnceTheWindowShows)
+{
+    Fixture f;
+    RawFile().Write(S(f.Path("x.wpr")));
+    f.app = std::make_unique<COmbrelGUIApp>(COmbrelGUIApp::Options{f.Path("prog"), f.Path("log")});
+    ASSERT_TRUE(f.app->InitInstance(S(f.Path("x.wpr"))));
+    RegisterCountingDocuments();
+    EXPECT_EQ(g_reads.raw, 0);
+    f.ExpectSegment();
+    QApplication::processEvents();
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    EXPECT_EQ(g_reads.raw, 1);
+    EXPECT_EQ(f.app->GetWorkspace()->GetDataFilePath(), S(f.Path("x.wpr")));
+    EXPECT_EQ(f.Children().size(), 1u);
+}
+
 TEST(OpenDataFile, CancelledChooserOrSegmentChangesNothing)
 {
     Fixture f;
