@@ -11,6 +11,7 @@
 #include "app/mydoctemplate.h"
 #include "app/ombrelguiapp.h"
 #include "documents/burststsdoc.h"
+#include "documents/burststsprocdoc.h"
 #include "documents/conttsdoc.h"
 #include "documents/conttsprocdoc.h"
 #include "documents/documentclasses.h"
@@ -97,28 +98,12 @@ private:
     HintRecorder recorder_;
 };
 
-// Wave documents the sheets can bind, under either wave class name.
-class StandInWaveDoc final : public CBurstTSDoc, public SettingsSheetTarget {
-public:
-    explicit StandInWaveDoc(const char* className) : className_(className) {}
-    const char* GetRuntimeClassName() const override { return className_; }
-    CViewSettings& GetSheetViewSettings() override { return GetViewSettings(); }
-    std::string GetSheetTitle() const override { return GetTitle(); }
-    bool IsWaveDocument() const override { return true; }
-    void ReloadAfterSettings(std::intptr_t) override {}
-
-private:
-    const char* className_;
-};
-
 // The data documents of this file count their reads; the program's own come
 // back with the next start.
 void RegisterCountingDocuments()
 {
     fw::RegisterDocumentClass(CContTSDoc::kClassName, [] { return std::make_unique<CountingRawDoc>(); });
     fw::RegisterDocumentClass(CContTSProcDoc::kClassName, [] { return std::make_unique<CountingProcDoc>(); });
-    fw::RegisterDocumentClass("CBurstTSDoc", [] { return std::make_unique<StandInWaveDoc>("CBurstTSDoc"); });
-    fw::RegisterDocumentClass("CBurstTSProcDoc", [] { return std::make_unique<StandInWaveDoc>("CBurstTSProcDoc"); });
 }
 
 struct Bind {
@@ -661,8 +646,8 @@ TEST(OpenDataFile, WaveDataSetsReadTheWholeFileIntoTheWaveDocuments)
                                                         "Reading processed wave data...  "}));
     ASSERT_EQ(app.WaveRawTemplate()->GetDocuments().size(), 1u);
     ASSERT_EQ(app.WaveProcessedTemplate()->GetDocuments().size(), 1u);
-    auto* rawWave = dynamic_cast<StandInWaveDoc*>(app.WaveRawTemplate()->GetDocuments().front());
-    auto* procWave = dynamic_cast<StandInWaveDoc*>(app.WaveProcessedTemplate()->GetDocuments().front());
+    auto* rawWave = dynamic_cast<CBurstTSDoc*>(app.WaveRawTemplate()->GetDocuments().front());
+    auto* procWave = dynamic_cast<CBurstTSProcDoc*>(app.WaveProcessedTemplate()->GetDocuments().front());
     ASSERT_NE(rawWave, nullptr);
     ASSERT_NE(procWave, nullptr);
     // The whole file, not the window of the dialog.
