@@ -7,12 +7,14 @@
 // Load Measurement Plan, Print Setup, release notes, tips, the web pages,
 // technical support and the welcome and About dialogs.
 //
-// Commands whose work lives elsewhere (the exports, data validation) keep
-// their update rules here and are enabled once their handler is set
-// (SetCommandHandler).
+// Commands whose work lives elsewhere (the exports) keep their update
+// rules here and are enabled once their handler is set (SetCommandHandler).
+// The application also makes the two modeless settings sheets and runs the
+// data-validation dialog on its warning levels.
 #pragma once
 
 #include "app/appinfo.h"
+#include "app/dialogs/importsettingsdlg.h"
 #include "app/support/logfile.h"
 #include "platform/commandtarget.h"
 #include "workspace/appstate.h"
@@ -31,6 +33,7 @@ class CFileInfo;
 class CMainFrame;
 class CMyMultiDocTemplate;
 class COmbrelGUIDoc;
+class CProcSettingsPsh;
 class QMdiSubWindow;
 class QPrinter;
 
@@ -120,7 +123,7 @@ public:
     static bool IsDataFileName(const std::string& path);
 
     // A handler for one of the application's commands whose work lives
-    // elsewhere (33096, 33092, 32896).
+    // elsewhere (33096, 33092).
     void SetCommandHandler(int id, std::function<void()> handler);
 
     // --- the commands ---------------------------------------------------
@@ -215,10 +218,15 @@ public:
     fw::Document* GetActiveDocument() const;
 
     // The data-validation warning levels (not saved).
-    std::int32_t m_checksumErrorLevel = 50;
-    std::int32_t m_outOfSynchErrorLevel = 10;
-    std::int32_t m_timeGapErrorLevel = 500;
-    std::int32_t m_snrErrorLevel = 10;
+    ValidationLevels m_validationLevels;
+
+    // --- the settings sheets and the data validation ----------------------
+    // The two modeless sheets, made hidden at start-up and kept until the
+    // end; null before start-up and after the exit.
+    CProcSettingsPsh* GetProcessingSheet() const noexcept { return m_processingSheet.get(); }
+    CProcSettingsPsh* GetViewSheet() const noexcept { return m_viewSheet.get(); }
+    // "Data &Validation..." (32896): the levels in the dialog; OK takes them.
+    void OnDataValidation();
 
 private:
     void RegisterCommands();
@@ -241,6 +249,8 @@ private:
     // Binds both sheets (or only the view sheet) to `doc` and selects
     // `page` of the processing sheet.
     void BindSheets(fw::Document& doc, bool processingSheet, std::uint32_t viewPages, int page);
+    void CreateSettingsSheets();
+    void DestroySettingsSheets();
 
     Options m_options;
     std::string m_appName;
@@ -254,6 +264,8 @@ private:
     std::unique_ptr<fw::DocManager> m_docManager;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<CProcSettingsPsh> m_processingSheet;
+    std::unique_ptr<CProcSettingsPsh> m_viewSheet;
 
     CMyMultiDocTemplate* m_workspaceTemplate = nullptr;
     CMyMultiDocTemplate* m_startPageTemplate = nullptr;
