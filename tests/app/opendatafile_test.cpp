@@ -356,8 +356,14 @@ TEST(OpenDataFile, RawAndProcessedFilesLoadIntoTheirChildrenAndTheLastIsMaximise
     QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
     f.Frame().resize(1000, 700);
     f.Frame().Router().Execute(CMainFrame::kPropertiesPane);
+    // The picture shows the file's statistics; collapsed again after it,
+    // since the grid remembers what the person expanded.
+    QTreeWidget* tree = CPropertiesGrid::Instance().GetWidget();
+    ASSERT_NE(tree, nullptr);
+    tree->expandItem(tree->topLevelItem(0));
     QApplication::processEvents();
     EXPECT_TRUE(f.Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/opendatafile_loaded.png")));
+    tree->collapseAll();
 }
 
 TEST(OpenDataFile, ADataFileOnTheCommandLineTakesTheRoadOnceTheWindowShows)
