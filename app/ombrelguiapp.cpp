@@ -64,6 +64,7 @@ COmbrelGUIApp::COmbrelGUIApp(Options options) : m_options(std::move(options))
     g_app = this;
     m_docManager = std::make_unique<fw::DocManager>();
     RegisterCommands();
+    RegisterDataFileCommands();
 }
 
 COmbrelGUIApp::~COmbrelGUIApp()
@@ -121,6 +122,7 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
     m_mainFrame = std::make_unique<CMainFrame>();
     if (!m_mainFrame->Create())
         return false;
+    m_state.progressPane = &m_mainFrame->Progress();
     m_mainFrame->SetHelpPage(QString::fromStdString(m_helpFilePath));
     fw::CommandRouter& router = m_mainFrame->Router();
     router.SetApplication(this);
@@ -170,6 +172,7 @@ int COmbrelGUIApp::ExitInstance()
     CloseAllDocuments();
     DestroySettingsSheets();
     if (m_mainFrame) {
+        m_state.progressPane = nullptr;
         m_mainFrame->SetCloseQuery({});
         m_mainFrame->SetDataFrameSource({});
         m_mainFrame.reset();
@@ -302,17 +305,27 @@ COmbrelGUIDoc* COmbrelGUIApp::OpenDocumentFile(const std::optional<std::string>&
 
 bool COmbrelGUIApp::LoadWorkspaceData(const std::string& path)
 {
+    fw::WaitCursor wait;
     m_state.dataSetLoading = true;
     bool ok = true;
     if (!path.empty()) {
+        COmbrelGUIDoc* ws = m_state.workspace;
         if (!QFileInfo::exists(QString::fromStdString(path))) {
             fw::GetPrompter().Notify(path + kFileNotFoundText, fw::PromptKind::Error);
             ok = false;
         } else if (workspaceDataLoader_) {
             ok = workspaceDataLoader_(path);
-        } else if (COmbrelGUIDoc* ws = m_state.workspace; ws && !ws->SetDataFile(path)) {
+        } else if (!ws || !ws->SetDataFile(path)) {
+            // No raw or processed file of the name (a velocimeter file
+            // opened alone): said, and the empty workspace stays.
             fw::GetPrompter().Notify(path + COmbrelGUIDoc::kNoCompanionText, fw::PromptKind::Error);
             ok = false;
+        } else {
+            const unsigned bits = (ws->HasRawDataFile() ? kRawProfileData : 0u) |
+                                  (ws->HasProcessedDataFile() ? kProcessedProfileData : 0u);
+            // The file is attached: a data set that stops has told why, and
+            // the workspace keeps what was read.
+            LoadDataSet(bits);
         }
     }
     m_state.dataSetLoading = false;
@@ -325,14 +338,11 @@ void COmbrelGUIApp::OpenDataFileFromCommandLine(const std::string& path)
         dataFileOpener_(path);
         return;
     }
-    // Until the data sets can be loaded, the file is attached to the
-    // workspace.
     if (const auto problem = StartupFileProblem(QString::fromStdString(path))) {
         fw::GetPrompter().Notify(*problem, fw::PromptKind::Warning);
         return;
     }
-    if (m_state.workspace)
-        LoadWorkspaceData(path);
+    OpenDataFile(path);
 }
 
 bool COmbrelGUIApp::SaveAllModified() { return m_docManager ? m_docManager->SaveAllModified() : true; }

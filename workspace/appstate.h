@@ -54,6 +54,9 @@ public:
 
     // Binds `target` (null: unbind) with the page mask; shows page `page`.
     virtual void Bind(SettingsSheetTarget* target, std::uint32_t pageMask, int page) = 0;
+    // Makes page `page` the active one, the binding kept; nothing for a
+    // page the sheet does not have.
+    virtual void SelectPage(int page) { (void)page; }
     virtual void ShowSheet() = 0;
     virtual void HideSheet() = 0;
 

@@ -54,6 +54,7 @@ public:
     // SettingsSheetHandle: Bind rebuilds the sheet for `target` (null:
     // nothing happens) and makes page `page` active when there is one.
     void Bind(SettingsSheetTarget* target, std::uint32_t pageMask, int page) override;
+    void SelectPage(int page) override;
     void ShowSheet() override;
     void HideSheet() override;
 
