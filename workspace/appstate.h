@@ -39,6 +39,9 @@ public:
     virtual void Bind(SettingsSheetTarget* target, std::uint32_t pageMask, int page) = 0;
     virtual void ShowSheet() = 0;
     virtual void HideSheet() = 0;
+    // Brings page `page` to the front when the sheet has it, without
+    // binding anew (a data document's frame becoming active).
+    virtual void ShowPage(int page) { (void)page; }
 };
 
 struct AppState {
