@@ -16,6 +16,7 @@
 #include "views/pecontourview.h"
 #include "views/profilegraph.h"
 #include "views/profileview.h"
+#include "workspace/ombrelguidoc.h"
 
 #include <QAction>
 #include <QDir>
@@ -516,6 +517,15 @@ TEST(ChildFrame, ShowRawPingsOnAContinuousFrameEndsWithBothFlagsOff)
     }
     if (standIn != nullptr)
         EXPECT_EQ(standIn->loads, loadsBefore + 2);
+
+    // An averaged data set has no raw pings: the command is off.
+    COmbrelGUIDoc workspace(fx.f.app);
+    workspace.m_isAveraged = true;
+    fx.f.app.workspace = &workspace;
+    fw::CommandState state = StateOf(fw::cmd::kShowRawPings);
+    frame->UpdateCommand(state);
+    EXPECT_FALSE(state.enabled);
+    fx.f.app.workspace = nullptr;
 }
 
 // ------------------------------------------------------------------ relays
@@ -714,9 +724,13 @@ TEST(ChildFrame, PictureOfAContinuousFrame)
     ASSERT_NE(contour, nullptr);
     ASSERT_NE(contour->GetGraph(), nullptr);
     // A time marker and two cell markers, as a user would have picked them.
-    contour->GetGraph()->XLines().Add("|TP20", 20.0, 20, 0, static_cast<std::int32_t>(0xFFFF0000u));
-    contour->GetGraph()->YLines().Add("|b3", 3.0, 2, 0, static_cast<std::int32_t>(0xFFFF00FFu));
-    contour->GetGraph()->YLines().Add("|b7", 7.0, 6, 0, static_cast<std::int32_t>(0xFF00FFFFu));
+    const CGraphData& data = fx.f.doc.GetGraphData();
+    const double* times = nullptr;
+    const float* values = nullptr;
+    ASSERT_GT(data.GetSeries(0, 0, &times, &values), 20);
+    contour->GetGraph()->XLines().Add("|TP21", times[20], 20, 0, static_cast<std::int32_t>(0xFFFF0000u));
+    contour->GetGraph()->YLines().Add("|b3", data.GetCellPosition(2), 2, 0, static_cast<std::int32_t>(0xFFFF00FFu));
+    contour->GetGraph()->YLines().Add("|b7", data.GetCellPosition(6), 6, 0, static_cast<std::int32_t>(0xFF00FFFFu));
     fw::PostUserMessage(frame, fw::msg::kTimePointsChanged);
     fw::PostUserMessage(frame, fw::msg::kCellsChanged, 0);
     fx.f.doc.UpdateAllViews(nullptr, CContTSDoc::kHintNewSeries);
