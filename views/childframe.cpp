@@ -80,6 +80,32 @@ int HalfMainWindowHeight(const QWidget* frame)
     return 300;
 }
 
+// A range change of the contour view applied to the time-series pane's
+// current graph: kinds 0 and 2 set the x range, 3-5 zoom to the window, 6
+// undoes the zoom; nothing without a current graph.
+void ApplyRange(CPEView& view, int kind, const double range[4])
+{
+    CPEGraph* graph = view.GetGraph();
+    if (graph == nullptr)
+        return;
+    // A range that is not a range (a damaged message) changes nothing.
+    if (!std::all_of(range, range + 4, [](double v) { return std::isfinite(v); }))
+        return;
+    for (int i = 0; i < 4; ++i)
+        view.range_[i] = range[i];
+    switch (kind) {
+    case 0:
+    case 2: graph->SetXScale(1, 3, range[0], range[1]); break;
+    case 3:
+    case 4:
+    case 5: graph->SetZoomWindow(kind, view.range_); break;
+    case 6: graph->UndoZoom(); break;
+    default: return;
+    }
+    graph->ApplyAxes();
+    graph->Refresh();
+}
+
 } // namespace
 
 // The continuous documents offer their commands through OnCommand and
@@ -96,6 +122,11 @@ public:
     }
     bool UpdateCommand(fw::CommandState& state) override
     {
+        // Only "S&tart" and "Show data gaps" have update rules of the
+        // document; the others are decided further along the route (the
+        // application disables "&Settings..." for an averaged data set).
+        if (state.id != ContTSCommand::kStart && state.id != ContTSCommand::kShowDataGaps)
+            return false;
         DocumentCommandState s;
         if (!doc_.GetCommandState(state.id, s))
             return false;
@@ -174,12 +205,17 @@ CChildFrame* CChildFrame::Create(fw::Document& doc, fw::CommandRouter& router)
     } else {
         main = std::make_unique<fw::View>(&doc);
     }
-    auto* frame = new CChildFrame(doc, std::move(main), router);
-    frame->mainView_->OnInitialUpdate();
-    for (const QPointer<CPEView>& view : frame->paneViews_)
+    return new CChildFrame(doc, std::move(main), router);
+}
+
+void CChildFrame::InitialUpdateFrame()
+{
+    setWindowTitle(QString::fromStdString(document_->GetTitle()));
+    if (mainView_ != nullptr)
+        mainView_->OnInitialUpdate();
+    for (const QPointer<CPEView>& view : paneViews_)
         if (view)
             view->OnInitialUpdate();
-    return frame;
 }
 
 std::array<std::string, 3> CChildFrame::PaneViewClasses(const fw::Document& doc)
@@ -362,6 +398,7 @@ void CChildFrame::OnActivate()
             bars_->SetButtonHidden(h.toolbar, id, true);
     if (mainView_ == nullptr || document_ == nullptr)
         return;
+    setWindowTitle(QString::fromStdString(document_->GetTitle()));
 
     CContTSDoc* cont = ContinuousDocument();
     const bool startPage = dynamic_cast<CHtmlPageDoc*>(document_) != nullptr;
@@ -611,7 +648,7 @@ bool CChildFrame::OnUserMessage(const fw::UserMessageEvent& message)
 void CChildFrame::OnRelayRange(int kind, const double range[4])
 {
     if (CPEView* top = PaneView(kTimeSeriesPane))
-        SyncZoom(*top, kind, range);
+        ApplyRange(*top, kind, range);
     if (CProfileView* profile = ProfileView())
         profile->OnScaleMessage(kind, range);
 }
@@ -636,27 +673,4 @@ void CChildFrame::OnTimePointsChanged()
         return;
     profile->SwitchSeries(graph, kProfileAxisQuantity, doc->HasSecondHead());
     graph->SetProfileData(*doc);
-}
-
-void SyncZoom(CPEView& view, int kind, const double range[4])
-{
-    CPEGraph* graph = view.GetGraph();
-    if (graph == nullptr)
-        return;
-    // A range that is not a range (a damaged message) changes nothing.
-    if (!std::all_of(range, range + 4, [](double v) { return std::isfinite(v); }))
-        return;
-    for (int i = 0; i < 4; ++i)
-        view.range_[i] = range[i];
-    switch (kind) {
-    case 0:
-    case 2: graph->SetXScale(1, 3, range[0], range[1]); break;
-    case 3:
-    case 4:
-    case 5: graph->SetZoomWindow(kind, view.range_); break;
-    case 6: graph->UndoZoom(); break;
-    default: return;
-    }
-    graph->ApplyAxes();
-    graph->Refresh();
 }

@@ -83,7 +83,11 @@ public:
     // The frame of `doc` with its main view chosen by the document's class
     // (the contour view for continuous documents, a plain view otherwise);
     // null when the main view cannot be made.
+    // The views get their initial update from whoever puts the frame up
+    // (InitialUpdateFrame, or the document template).
     static CChildFrame* Create(fw::Document& doc, fw::CommandRouter& router);
+    // The main view's initial update, then the pane views'.
+    void InitialUpdateFrame();
     // The class names of the pane views of `doc`'s class; empty where the
     // class has none.
     static std::array<std::string, 3> PaneViewClasses(const fw::Document& doc);
@@ -172,8 +176,3 @@ private:
     std::int32_t rawPings_ = 0;
     bool panesSized_ = false;
 };
-
-// Range relay of a pane view (message 2024, kinds 0-6): kinds 0 and 2 set
-// the x range, 3-5 zoom to the window, 6 undoes the zoom; nothing without
-// a current graph.
-void SyncZoom(CPEView& view, int kind, const double range[4]);

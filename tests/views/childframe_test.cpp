@@ -148,6 +148,7 @@ struct FrameFixture {
         if (frame == nullptr)
             return nullptr;
         area.addSubWindow(frame);
+        frame->InitialUpdateFrame();
         frame->ActivateFrame(1);
         frame->OnActivate();
         return frame;
@@ -577,7 +578,7 @@ TEST(ChildFrame, RelaysReachThePaneViews)
     }
 }
 
-TEST(ChildFrame, SyncZoomKinds)
+TEST(ChildFrame, RangeRelayKinds)
 {
     FrameFixture fx;
     ASSERT_TRUE(fx.f.Read(8, 100));
@@ -594,15 +595,19 @@ TEST(ChildFrame, SyncZoomKinds)
         double xMax;
     };
     const Case cases[] = {{0, 10.0, 20.0}, {2, 10.0, 20.0}, {1, -1.0, -2.0}, {7, -1.0, -2.0}};
+    const auto relay = [frame](int kind, const double r[4]) {
+        fw::PostUserMessage(frame, fw::msg::kRelayRange, kind, 0, {r[0], r[1], r[2], r[3]});
+        QCoreApplication::sendPostedEvents(frame);
+    };
     for (const Case& c : cases) {
         graph->SetXScale(1, 3, -1.0, -2.0);
-        SyncZoom(*ts, c.kind, range);
+        relay(c.kind, range);
         EXPECT_EQ(graph->XRange().minimum, c.xMin) << c.kind;
         EXPECT_EQ(graph->XRange().maximum, c.xMax) << c.kind;
     }
-    SyncZoom(*ts, 3, range);
+    relay(3, range);
     EXPECT_EQ(ts->range_[1], 20.0);
-    SyncZoom(*ts, 6, range);
+    relay(6, range);
 }
 
 // ------------------------------------------------------------------ placement and archive
