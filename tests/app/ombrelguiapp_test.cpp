@@ -382,7 +382,10 @@ TEST(OmbrelGUIAppCommands, UpdateRulesFollowTheScenario)
     const Row rows[] = {
         {NoChild, true, false, false, false},  {DataChild, true, false, true, true},
         {StartPage, true, false, false, true}, {Averaged, true, false, false, true},
-        {Processed, true, true, true, true},   {Processed, false, false, false, false},
+        {Processed, true, true, true, true},
+        // Without the application's handlers "&Settings..." is still the
+        // continuous document's own command.
+        {Processed, false, false, true, false},
     };
     RegisterDataStandIn();
     for (const Row& r : rows) {
