@@ -2,7 +2,6 @@
 
 #include "charts/peview.h"
 #include "documents/conttsdoc.h"
-#include "documents/htmlpagedoc.h"
 #include "framework/commandtable.h"
 #include "framework/customizedialog.h"
 #include "framework/placement.h"
@@ -401,7 +400,6 @@ void CChildFrame::OnActivate()
     setWindowTitle(QString::fromStdString(document_->GetTitle()));
 
     CContTSDoc* cont = ContinuousDocument();
-    const bool startPage = dynamic_cast<CHtmlPageDoc*>(document_) != nullptr;
     if (QDockWidget* ts = Pane(kTimeSeriesPane))
         ts->setWindowTitle(QStringLiteral("Timeseries"));
     if (cont != nullptr) {
@@ -418,7 +416,6 @@ void CChildFrame::OnActivate()
                 pane->show();
     } else {
         // The start page and the documents without pane views show none.
-        (void)startPage;
         for (const QPointer<QDockWidget>& pane : panes_)
             if (pane)
                 pane->hide();

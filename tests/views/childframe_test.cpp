@@ -163,8 +163,9 @@ struct FrameFixture {
 
 TEST(ChildFrame, PanesAndToolBarsByDocumentClass)
 {
-    FrameFixture fx;
+    // The document outlives the frames the fixture closes.
     CHtmlPageDoc page;
+    FrameFixture fx;
     struct Case {
         fw::Document* doc;
         std::set<int> panesShown;
@@ -328,8 +329,9 @@ TEST(ChildFrame, QuantityCommandsReachThePaneViewsFirst)
 
 TEST(ChildFrame, QuantityCommandsOffWithoutThePaneView)
 {
-    FrameFixture fx;
+    // The document outlives the frames the fixture closes.
     CHtmlPageDoc page;
+    FrameFixture fx;
     CChildFrame* frame = fx.AddFrame(page);
     ASSERT_NE(frame, nullptr);
     fx.area.setActiveSubWindow(frame);
