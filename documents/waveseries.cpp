@@ -218,7 +218,8 @@ int FillRawDirectionalSpectrum(const CWaveDataEx& rec, int method, int points, i
     if (spectrumType == 234 && ((method != WaveMethodSUV && method != WaveMethodMLMST) || (code & 0x40) != 0))
         return 0;
     const int f = std::clamp(rec.dirAxisCount, 0, CWaveDataEx::kMaxDirectionalBins);
-    const int d = kDirectionColumns;
+    // The directions the settings asked for; a row holds 90 at most.
+    const int d = std::clamp(rec.procPar.directionCount, 1, kDirectionColumns);
     const std::size_t total = static_cast<std::size_t>(points) * static_cast<std::size_t>(f);
     x.assign(total, 0.0f);
     y.assign(total, 0.0f);
@@ -241,12 +242,15 @@ int FillRawDirectionalSpectrum(const CWaveDataEx& rec, int method, int points, i
                 const float energy = spectrumType == 234   ? KALVO_SPECTRUM_AT(rec.spectrum, astEnergy, i)
                                      : spectrumType == 232 ? KALVO_SPECTRUM_AT(rec.spectrum, velocityEnergy, i)
                                                            : KALVO_SPECTRUM_AT(rec.spectrum, pressureEnergy, i);
-                v = rec.fullDirSpectrum.value[i][column] * energy;
-                if (!std::isfinite(v) || v <= 0.0f)
-                    v = 1e-7f;
+                const float density = rec.fullDirSpectrum.value[i][column] * energy;
+                // What is no density stays at the floor; the colour scale
+                // follows the densities held.
+                if (std::isfinite(density) && density > 0.0f) {
+                    v = density;
+                    largest = std::max(largest, static_cast<double>(density));
+                }
             }
             values[at] = v;
-            largest = std::max(largest, static_cast<double>(v));
         }
     }
     scale = DirectionalColourStep(largest, points, f);
