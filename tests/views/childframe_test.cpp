@@ -247,6 +247,41 @@ TEST(ChildFrame, ContinuousPanesHaveTitlesNoCloseButtonAndOneViewEach)
     EXPECT_EQ(fx.f.doc.GetChildFrame(), frame);
 }
 
+// A settings sheet that records what the frame asks of it.
+class RecordingSheet : public SettingsSheetHandle {
+public:
+    void Bind(SettingsSheetTarget* target, std::uint32_t pageMask, int page) override
+    {
+        bound = target;
+        mask = pageMask;
+        bindPage = page;
+    }
+    void ShowSheet() override {}
+    void HideSheet() override {}
+    void ShowPage(int page) override { shownPage = page; }
+    SettingsSheetTarget* bound = nullptr;
+    std::uint32_t mask = 0;
+    int bindPage = -1;
+    int shownPage = -1;
+};
+
+TEST(ChildFrame, ActivationBindsTheSettingsSheets)
+{
+    RecordingSheet view;
+    RecordingSheet processing;
+    FrameFixture fx;
+    fx.f.app.viewSheet = &view;
+    fx.f.app.processingSheet = &processing;
+    CChildFrame* frame = fx.AddFrame(fx.f.doc);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(view.bound, static_cast<SettingsSheetTarget*>(&fx.f.doc));
+    EXPECT_EQ(view.mask, 51u);
+    EXPECT_EQ(processing.bound, nullptr);
+    EXPECT_EQ(processing.shownPage, 0);
+    fx.f.app.viewSheet = nullptr;
+    fx.f.app.processingSheet = nullptr;
+}
+
 TEST(ChildFrame, ButtonsHiddenAtActivation)
 {
     FrameFixture fx;
