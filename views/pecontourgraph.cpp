@@ -1,12 +1,17 @@
 #include "views/pecontourgraph.h"
 
 #include "charts/chartapi.h"
+#include "documents/burststsprocdoc.h"
 #include "documents/conttsdoc.h"
 #include "documents/graphdata.h"
+#include "platform/outofmemory.h"
+#include "platform/progresspane.h"
+#include "workspace/appstate.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <span>
 
 namespace {
@@ -261,6 +266,64 @@ bool CPEContourGraph::FillFromCurrentDocument(CContTSDoc& document, bool zeroBas
     SetXScale(1, 3, first.GetOleDate(), last.GetOleDate());
     const double width = 2.5 * document.GetAveragingWindowDays();
     c.setArray(3212, std::span<const double>(&width, 1));
+    Refresh();
+    return true;
+}
+
+bool CPEContourGraph::FillFromWaveDocument(CBurstTSProcDoc& document)
+{
+    if (!chart_)
+        return false;
+    const int bins = document.GetWaveFrequencyCount();
+    const CSystemTime first = document.GetWindowStart();
+    const CSystemTime last = document.GetWindowEnd();
+    const int bursts = document.CountBurstsBetween(first, last);
+    if (bins <= 0 || bursts <= 0) {
+        ClearData();
+        return false;
+    }
+    AppState* app = document.GetAppState();
+    fw::ProgressPane* pane = app != nullptr ? app->progressPane : nullptr;
+    if (pane != nullptr)
+        pane->ShowProgress("Reading processed wave data...  ");
+    std::vector<double> times;
+    std::vector<float> grid;
+    const bool read = document.BuildSpectrogram(GetQuantity(), 0, bins - 1, first, last, 1.0, 1.0, times, grid);
+    if (pane != nullptr)
+        pane->HideProgress();
+    const auto b = static_cast<std::size_t>(bins);
+    const auto n = static_cast<std::size_t>(bursts);
+    // One column of `bins` values per burst; the chart takes one row of
+    // bursts per bin.
+    if (!read || times.size() < n || grid.size() < n * b) {
+        ClearData();
+        return false;
+    }
+    std::vector<double> x;
+    std::vector<float> values;
+    try {
+        x.resize(n * b);
+        values.resize(n * b);
+    } catch (const std::bad_alloc&) {
+        fw::SetOutOfMemoryMark();
+        fw::ReportOutOfMemory();
+        ClearData();
+        return false;
+    }
+    for (std::size_t k = 0; k < b; ++k)
+        for (std::size_t c = 0; c < n; ++c) {
+            x[k * n + c] = times[c];
+            values[k * n + c] = grid[c * b + k];
+        }
+    pe::ChartApi& chart = *chart_;
+    chart.setInt(2115, bins);
+    chart.setInt(2120, bursts);
+    chart.setInt(3018, 1);
+    chart.setArray(3013, std::span<const double>(x));
+    chart.setArray(2140, std::span<const float>(values));
+    SetXScale(1, 3, first.GetOleDate(), last.GetOleDate());
+    const double width = 2.5 * document.GetBurstIntervalDays();
+    chart.setArray(3212, std::span<const double>(&width, 1));
     Refresh();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "charts/chartapi.h"
 #include "documents/conttsdoc.h"
 #include "platform/archive.h"
+#include "views/conttsview.h"
 #include "views/pecontourgraph.h"
 #include "views/pecontourview.h"
 #include "views/profilegraph.h"
@@ -131,6 +132,7 @@ void CProfileView::Serialize(fw::Archive& ar)
 void RegisterViewClasses()
 {
     RegisterViewGraphClasses();
+    RegisterTimeSeriesClasses();
     RegisterGraphClass("CProfileGraph", [] { return std::make_unique<CProfileGraph>(); });
     RegisterViewClass("CPEContourView", [](fw::Document* document, QWidget* parent) {
         return std::make_unique<CPEContourView>(document, parent);
