@@ -19,6 +19,7 @@
 #include "platform/settings.h"
 #include "platform/shellservices.h"
 #include "views/childframe.h"
+#include "views/conttsview.h"
 #include "views/profileview.h"
 #include "workspace/ombrelguidoc.h"
 
@@ -120,6 +121,7 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
     RegisterDocumentClasses();
     RegisterChartClasses();
     RegisterViewClasses();
+    RegisterTimeSeriesClasses();
     CMyDocument::SetDefaultAppState(&m_state);
     // One more frame for a document (a workspace that stores several): made
     // by the document's template and brought up as the template's own.

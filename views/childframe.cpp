@@ -8,6 +8,7 @@
 #include "framework/toolbarset.h"
 #include "framework/usermessage.h"
 #include "framework/view.h"
+#include "views/conttsview.h"
 #include "views/pecontourview.h"
 #include "views/profilegraph.h"
 #include "views/profileview.h"
@@ -77,32 +78,6 @@ int HalfMainWindowHeight(const QWidget* frame)
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         return screen->availableGeometry().height() / 2;
     return 300;
-}
-
-// A range change of the contour view applied to the time-series pane's
-// current graph: kinds 0 and 2 set the x range, 3-5 zoom to the window, 6
-// undoes the zoom; nothing without a current graph.
-void ApplyRange(CPEView& view, int kind, const double range[4])
-{
-    CPEGraph* graph = view.GetGraph();
-    if (graph == nullptr)
-        return;
-    // A range that is not a range (a damaged message) changes nothing.
-    if (!std::all_of(range, range + 4, [](double v) { return std::isfinite(v); }))
-        return;
-    for (int i = 0; i < 4; ++i)
-        view.range_[i] = range[i];
-    switch (kind) {
-    case 0:
-    case 2: graph->SetXScale(1, 3, range[0], range[1]); break;
-    case 3:
-    case 4:
-    case 5: graph->SetZoomWindow(kind, view.range_); break;
-    case 6: graph->UndoZoom(); break;
-    default: return;
-    }
-    graph->ApplyAxes();
-    graph->Refresh();
 }
 
 } // namespace
@@ -189,6 +164,8 @@ CChildFrame::~CChildFrame()
     }
     if (CProfileView* profile = ProfileView())
         profile->frame = nullptr;
+    if (auto* ts = dynamic_cast<CContTSView*>(TimeSeriesView()))
+        ts->frame = nullptr;
     delete inner_;
     inner_ = nullptr;
     bars_ = nullptr;
@@ -299,8 +276,10 @@ void CChildFrame::MakePaneViews()
         CPEView* made = view.release();
         panes_[index]->setWidget(made);
         paneViews_[index] = made;
-        if (auto* ts = dynamic_cast<TimeSeriesPane*>(made))
-            ts->SetContourView(contour);
+        if (auto* ts = dynamic_cast<CContTSView*>(made)) {
+            ts->mainView = contour;
+            ts->frame = this;
+        }
         if (auto* profile = dynamic_cast<CProfileView*>(made)) {
             profile->mainView = contour;
             profile->frame = this;
@@ -645,7 +624,7 @@ bool CChildFrame::OnUserMessage(const fw::UserMessageEvent& message)
 void CChildFrame::OnRelayRange(int kind, const double range[4])
 {
     if (CPEView* top = PaneView(kTimeSeriesPane))
-        ApplyRange(*top, kind, range);
+        SyncZoom(*top, kind, range);
     if (CProfileView* profile = ProfileView())
         profile->OnScaleMessage(kind, range);
 }
@@ -657,7 +636,7 @@ void CChildFrame::OnCellsChanged(int contourQuantity)
     CPEView* view = TimeSeriesView();
     if (view == nullptr || view->GetGraph() == nullptr)
         return;
-    if (auto* ts = dynamic_cast<TimeSeriesPane*>(view))
+    if (auto* ts = dynamic_cast<CContTSView*>(view))
         ts->OnCellsChanged(contourQuantity);
 }
 

@@ -44,20 +44,6 @@ class UserMessageEvent;
 class View;
 } // namespace fw
 
-// What the frame asks of its time-series pane view beyond a chart view's
-// own operations.
-class TimeSeriesPane {
-public:
-    virtual ~TimeSeriesPane() = default;
-    // The contour view whose cell markers choose the per-cell series.
-    virtual void SetContourView(CPEView* view) = 0;
-    // The cell markers of the contour view changed while it shows contour
-    // quantity `contourQuantity`: every per-cell axis follows the markers,
-    // and without one the quantity's own per-cell axis is opened. Loads the
-    // data afterwards.
-    virtual void OnCellsChanged(int contourQuantity) = 0;
-};
-
 class CChildFrame : public QMdiSubWindow, public fw::RoutedFrame, public DocumentFrame {
     Q_OBJECT
 

@@ -13,6 +13,7 @@
 #include "framework/usermessage.h"
 #include "platform/archive.h"
 #include "views/pecontourgraph.h"
+#include "views/conttsview.h"
 #include "views/pecontourview.h"
 #include "views/profilegraph.h"
 #include "views/profileview.h"
@@ -43,53 +44,6 @@ void SaveScreenshot(const QImage& image, const QString& name)
     EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
 }
 
-// Stands in for the time-series pane view where the program's own is not
-// registered: a chart view with one graph that records what the frame asks.
-class StandInTimeSeriesView : public CPEView, public TimeSeriesPane, public ArchivedView {
-public:
-    explicit StandInTimeSeriesView(fw::Document* doc, QWidget* parent) : CPEView(doc, parent)
-    {
-        OnCommandRange(32968, 33001, [this](int id) { commands.push_back(id); });
-        OnUpdateRange(32968, 33001, [this](fw::CommandState& s) { s.checked = s.id == 32999; });
-    }
-    const char* GetRuntimeClassName() const override { return "CContTSView"; }
-    void OnInitialUpdate() override
-    {
-        auto* doc = dynamic_cast<CMyDocument*>(GetDocument());
-        if (doc != nullptr && doc->GetAppState() != nullptr && doc->GetAppState()->workspaceLoading)
-            return;
-        if (CPEGraph* graph = AddGraph("CPEGraph")) {
-            graph->InitDefaults();
-            graph->AddAxis(7, 0);
-            graph->ApplyAxes();
-        }
-    }
-    void LoadData(CPEGraph*) override { ++loads; }
-    void SetContourView(CPEView* view) override { contour = view; }
-    void OnCellsChanged(int quantity) override { cellChanges.push_back(quantity); }
-    void Serialize(fw::Archive& ar) override
-    {
-        if (ar.IsStoring()) {
-            std::int32_t count = GetGraphCount();
-            ar.Exchange(count);
-            for (int i = 0; i < count; ++i)
-                GetGraphAt(i)->Serialize(ar);
-            return;
-        }
-        std::int32_t count = 0;
-        ar.Exchange(count);
-        if (count < 0 || count > CPEGraph::kMaxAxes)
-            throw fw::ArchiveException(fw::ArchiveException::badFormat);
-        for (int i = 0; i < count; ++i)
-            LoadGraph(ar, "CPEGraph");
-    }
-
-    CPEView* contour = nullptr;
-    int loads = 0;
-    std::vector<int> cellChanges;
-    std::vector<int> commands;
-};
-
 fw::CommandState StateOf(int id)
 {
     fw::CommandState state;
@@ -97,19 +51,13 @@ fw::CommandState StateOf(int id)
     return state;
 }
 
-StandInTimeSeriesView* StandIn(CChildFrame& frame)
-{
-    return dynamic_cast<StandInTimeSeriesView*>(frame.TimeSeriesView());
-}
+CContTSView* TimeSeries(CChildFrame& frame) { return dynamic_cast<CContTSView*>(frame.TimeSeriesView()); }
 
 void RegisterClasses()
 {
     RegisterChartClasses();
     RegisterViewClasses();
-    if (!CreateView("CContTSView", nullptr, nullptr))
-        RegisterViewClass("CContTSView", [](fw::Document* doc, QWidget* parent) {
-            return std::make_unique<StandInTimeSeriesView>(doc, parent);
-        });
+    RegisterTimeSeriesClasses();
 }
 
 // Records the user messages a frame receives, in the order they arrive.
@@ -241,8 +189,9 @@ TEST(ChildFrame, ContinuousPanesHaveTitlesNoCloseButtonAndOneViewEach)
     // Their main view is the frame's contour view.
     EXPECT_EQ(profile->mainView, frame->MainView());
     EXPECT_NE(dynamic_cast<CPEContourView*>(frame->MainView()), nullptr);
-    if (StandInTimeSeriesView* standIn = StandIn(*frame))
-        EXPECT_EQ(standIn->contour, frame->MainView());
+    ASSERT_NE(TimeSeries(*frame), nullptr);
+    EXPECT_EQ(TimeSeries(*frame)->mainView, frame->MainView());
+    EXPECT_EQ(TimeSeries(*frame)->frame, frame);
     EXPECT_EQ(frame->GetMainView(), frame->MainView());
     EXPECT_EQ(fx.f.doc.GetChildFrame(), frame);
 }
@@ -336,11 +285,11 @@ TEST(ChildFrame, QuantityCommandsReachThePaneViewsFirst)
     }
     // Other commands start at the main view.
     EXPECT_EQ(fx.router.Route(32917).front(), frame->MainView());
-    if (StandInTimeSeriesView* standIn = StandIn(*frame)) {
-        EXPECT_TRUE(fx.router.Execute(32999));
-        EXPECT_EQ(standIn->commands, std::vector<int>{32999});
-        EXPECT_TRUE(fx.router.QueryState(32999).checked);
-    }
+    // "Sensors" reaches the time-series view: its axis goes.
+    EXPECT_TRUE(fx.router.QueryState(32999).checked);
+    EXPECT_TRUE(fx.router.Execute(32999));
+    EXPECT_FALSE(fx.router.QueryState(32999).checked);
+    EXPECT_EQ(ts->GetGraph()->GetAxisCount(), 1);
 
     // Zoom Out goes to the pane that holds the focus.
     fx.area.show();
@@ -541,9 +490,11 @@ TEST(ChildFrame, ShowRawPingsOnAContinuousFrameEndsWithBothFlagsOff)
     ASSERT_TRUE(fx.f.Read(8, 100));
     CChildFrame* frame = fx.AddFrame(fx.f.doc);
     ASSERT_NE(frame, nullptr);
-    StandInTimeSeriesView* standIn = StandIn(*frame);
-    const int loadsBefore = standIn != nullptr ? standIn->loads : 0;
+    CPEGraph* series = frame->TimeSeriesView()->GetGraph();
+    ASSERT_NE(series, nullptr);
     for (int i = 0; i < 2; ++i) {
+        // The reload sets the point count again.
+        series->GetChart()->setInt(2120, 0);
         fx.f.doc.SetRawPings(true);
         EXPECT_TRUE(frame->ExecuteCommand(fw::cmd::kShowRawPings));
         EXPECT_FALSE(frame->GetRawPingsFlag());
@@ -552,9 +503,8 @@ TEST(ChildFrame, ShowRawPingsOnAContinuousFrameEndsWithBothFlagsOff)
         frame->UpdateCommand(state);
         EXPECT_TRUE(state.enabled);
         EXPECT_FALSE(state.checked);
+        EXPECT_EQ(series->GetChart()->getInt(2120), fx.f.doc.GetPointCount());
     }
-    if (standIn != nullptr)
-        EXPECT_EQ(standIn->loads, loadsBefore + 2);
 
     // An averaged data set has no raw pings: the command is off.
     COmbrelGUIDoc workspace(fx.f.app);
@@ -606,13 +556,6 @@ TEST(ChildFrame, RelaysReachThePaneViews)
     QCoreApplication::sendPostedEvents(frame);
     ASSERT_EQ(profile->GetGraph()->GetAxisCount(), 1);
     EXPECT_EQ(profile->GetGraph()->GetAxisAt(0)->GetSubsetCount(), 2);
-
-    // 2026: the time series follow the cells.
-    if (StandInTimeSeriesView* standIn = StandIn(*frame)) {
-        fw::PostUserMessage(frame, fw::msg::kCellsChanged, 3);
-        QCoreApplication::sendPostedEvents(frame);
-        EXPECT_EQ(standIn->cellChanges, std::vector<int>{3});
-    }
 }
 
 TEST(ChildFrame, RangeRelayKinds)
@@ -748,6 +691,109 @@ TEST(ChildFrame, DamagedArchiveOfFramesIsAnArchiveError)
         fw::Archive in(c.bytes);
         EXPECT_THROW(back.f.doc.Serialize(in), fw::ArchiveException) << c.what;
     }
+}
+
+// ------------------------------------------------------------------ the time-series pane
+
+TEST(ChildFrame, SensorsTwiceRemovesItsAxisAlsoAfterAWorkspaceRoundTrip)
+{
+    FrameFixture fx;
+    ASSERT_TRUE(fx.f.Read(10, 100));
+    CChildFrame* frame = fx.AddFrame(fx.f.doc);
+    ASSERT_NE(frame, nullptr);
+    fx.area.setActiveSubWindow(frame);
+    CContTSView* ts = TimeSeries(*frame);
+    ASSERT_NE(ts, nullptr);
+    CPEGraph* graph = ts->GetGraph();
+    ASSERT_NE(graph, nullptr);
+    // The default axes: "Sensors" and "Attitude".
+    ASSERT_EQ(graph->GetAxisCount(), 2);
+    struct Step {
+        int command;
+        int axes;
+        bool sensors;
+        bool attitude;
+    };
+    const Step steps[] = {
+        {32999, 1, false, true}, // Sensors off
+        {33000, 1, false, true}, // Attitude is the last axis: it stays
+        {32999, 2, true, true},  // Sensors on again
+    };
+    for (const Step& s : steps) {
+        EXPECT_TRUE(fx.router.Execute(s.command));
+        EXPECT_EQ(graph->GetAxisCount(), s.axes) << s.command;
+        EXPECT_EQ(fx.router.QueryState(32999).checked, s.sensors) << s.command;
+        EXPECT_EQ(fx.router.QueryState(33000).checked, s.attitude) << s.command;
+    }
+
+    fw::Archive out;
+    fx.f.doc.Serialize(out);
+    FrameFixture back;
+    back.f.app.workspaceLoading = true;
+    CChildFrame* made = back.AddFrame(back.f.doc);
+    ASSERT_NE(made, nullptr);
+    fw::Archive in(out.GetBuffer());
+    back.f.doc.Serialize(in);
+    back.f.app.workspaceLoading = false;
+    back.area.setActiveSubWindow(made);
+    ASSERT_NE(TimeSeries(*made), nullptr);
+    CPEGraph* read = TimeSeries(*made)->GetGraph();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetAxisCount(), 2);
+    // The toolbar's checks are back, and a press removes the axis.
+    EXPECT_TRUE(back.router.QueryState(32999).checked);
+    EXPECT_TRUE(back.router.QueryState(33000).checked);
+    EXPECT_TRUE(back.router.Execute(32999));
+    EXPECT_EQ(read->GetAxisCount(), 1);
+    EXPECT_FALSE(back.router.QueryState(32999).checked);
+}
+
+TEST(ChildFrame, CellsChangedFollowsTheCellMarkers)
+{
+    FrameFixture fx;
+    ASSERT_TRUE(fx.f.Read(10, 100));
+    CChildFrame* frame = fx.AddFrame(fx.f.doc);
+    ASSERT_NE(frame, nullptr);
+    fx.area.setActiveSubWindow(frame);
+    CContTSView* ts = TimeSeries(*frame);
+    ASSERT_NE(ts, nullptr);
+    CPEGraph* graph = ts->GetGraph();
+    auto* contourView = dynamic_cast<CPEView*>(frame->MainView());
+    ASSERT_NE(contourView, nullptr);
+    CPEGraph* contour = contourView->GetGraph();
+    ASSERT_NE(contour, nullptr);
+    const CGraphData& data = fx.f.doc.GetGraphData();
+    const auto mark = [&](int cell, std::uint32_t colour) {
+        contour->YLines().Add(("|b" + std::to_string(cell + 1)).c_str(), data.GetCellPosition(cell), cell, 0,
+                              static_cast<std::int32_t>(colour));
+    };
+    const auto speedSeries = [&] {
+        const int axis = graph->FindAxisIndex(13, -1);
+        return axis >= 0 ? graph->GetAxisAt(axis)->GetSubsetCount() : -1;
+    };
+
+    // Without a per-cell axis, 2026 opens the contour quantity's own.
+    mark(2, 0xFFFF00FFu);
+    fw::PostUserMessage(frame, fw::msg::kCellsChanged, 0);
+    QCoreApplication::sendPostedEvents(frame);
+    EXPECT_EQ(speedSeries(), 1);
+    EXPECT_EQ(graph->GetAxisCount(), 3);
+
+    // Alone on its graph, the axis still follows the markers.
+    fx.router.Execute(32999);
+    fx.router.Execute(33000);
+    ASSERT_EQ(graph->GetAxisCount(), 1);
+    mark(6, 0xFF00FFFFu);
+    fw::PostUserMessage(frame, fw::msg::kCellsChanged, 0);
+    QCoreApplication::sendPostedEvents(frame);
+    ASSERT_EQ(graph->GetAxisCount(), 1);
+    EXPECT_EQ(speedSeries(), 2);
+
+    // "Cl&ear Timeseries Graphs" takes the markers away, and the series go.
+    EXPECT_TRUE(frame->ExecuteCommand(fw::cmd::kClearTimeseriesGraphs));
+    QCoreApplication::sendPostedEvents(frame);
+    EXPECT_EQ(contour->YLines().GetCount(), 0);
+    EXPECT_EQ(speedSeries(), 0);
 }
 
 // ------------------------------------------------------------------ picture
