@@ -6,6 +6,7 @@
 #include "app/mydoctemplate.h"
 #include "app/settings/procsettingspsh.h"
 #include "app/tipdialog.h"
+#include "charts/pegraph.h"
 #include "documents/documentclasses.h"
 #include "documents/htmlpagedoc.h"
 #include "documents/mydocument.h"
@@ -17,6 +18,9 @@
 #include "framework/waitcursor.h"
 #include "platform/settings.h"
 #include "platform/shellservices.h"
+#include "views/childframe.h"
+#include "views/conttsview.h"
+#include "views/profileview.h"
 #include "workspace/ombrelguidoc.h"
 
 #include <QCoreApplication>
@@ -74,6 +78,7 @@ COmbrelGUIApp::~COmbrelGUIApp()
     if (g_app == this)
         g_app = nullptr;
     CMyDocument::SetDefaultAppState(nullptr);
+    CMyDocument::SetDefaultFrameOpener({});
 }
 
 COmbrelGUIApp* COmbrelGUIApp::Instance() { return g_app; }
@@ -115,7 +120,21 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
 
     RegisterWorkspaceDocumentClass(m_state);
     RegisterDocumentClasses();
+    RegisterChartClasses();
+    RegisterViewClasses();
+    RegisterTimeSeriesClasses();
     CMyDocument::SetDefaultAppState(&m_state);
+    // One more frame for a document (a workspace that stores several): made
+    // by the document's template and brought up as the template's own.
+    CMyDocument::SetDefaultFrameOpener([this](CMyDocument& doc) -> DocumentFrame* {
+        CMyMultiDocTemplate* t = FindTemplate(doc.GetRuntimeClassName());
+        auto* frame = t != nullptr ? dynamic_cast<CChildFrame*>(t->CreateNewFrame(doc)) : nullptr;
+        if (frame == nullptr)
+            return nullptr;
+        frame->InitialUpdateFrame();
+        frame->ActivateFrame(1);
+        return frame;
+    });
     m_docManager->SetOpenHandler([this](const std::string& path) -> fw::Document* { return OpenDocumentFile(path); });
     CreateTemplates();
 
@@ -188,10 +207,11 @@ void COmbrelGUIApp::CreateTemplates()
         return static_cast<CMyMultiDocTemplate*>(&m_docManager->AddTemplate(std::move(t)));
     };
     auto plain = [this](fw::Document& doc) { return MakePlainFrame(doc); };
+    auto child = [this](fw::Document& doc) { return MakeChildFrame(doc); };
     m_workspaceTemplate = add(COmbrelGUIDoc::kClassName, {});
-    m_contRawTemplate = add("CContTSDoc", plain);
+    m_contRawTemplate = add("CContTSDoc", child);
     m_waveRawTemplate = add("CBurstTSDoc", plain);
-    m_contProcTemplate = add("CContTSProcDoc", plain);
+    m_contProcTemplate = add("CContTSProcDoc", child);
     m_waveProcTemplate = add("CBurstTSProcDoc", plain);
     m_startPageTemplate = add(CHtmlPageDoc::kClassName, [this](fw::Document& doc) { return MakeStartPageFrame(doc); });
 
@@ -219,6 +239,17 @@ QMdiSubWindow* COmbrelGUIApp::MakeStartPageFrame(fw::Document& doc)
     auto* frame = new QMdiSubWindow;
     frame->setWidget(new CHtmlPageView(page, frame));
     frame->setWindowTitle(QString::fromStdString(page->GetPageTitle()));
+    m_mainFrame->MdiArea()->addSubWindow(frame);
+    return frame;
+}
+
+QMdiSubWindow* COmbrelGUIApp::MakeChildFrame(fw::Document& doc)
+{
+    if (!m_mainFrame || !m_mainFrame->MdiArea())
+        return nullptr;
+    CChildFrame* frame = CChildFrame::Create(doc, m_mainFrame->Router());
+    if (frame == nullptr)
+        return nullptr;
     m_mainFrame->MdiArea()->addSubWindow(frame);
     return frame;
 }

@@ -233,6 +233,8 @@ private:
     void CreateTemplates();
     QMdiSubWindow* MakeStartPageFrame(fw::Document& doc);
     QMdiSubWindow* MakePlainFrame(fw::Document& doc);
+    // The child frame of a continuous document.
+    QMdiSubWindow* MakeChildFrame(fw::Document& doc);
     // A fresh, untitled workspace after everything was closed.
     COmbrelGUIDoc* NewUntitledWorkspace();
     void CloseAllDocuments();

@@ -59,6 +59,9 @@ public:
     virtual void SelectPage(int page) { (void)page; }
     virtual void ShowSheet() = 0;
     virtual void HideSheet() = 0;
+    // Brings page `page` to the front when the sheet has it, without
+    // binding anew (a data document's frame becoming active).
+    virtual void ShowPage(int page) { (void)page; }
 
 protected:
     // A sheet that keeps its target calls this on every binding, so that

@@ -120,6 +120,12 @@ void CProcSettingsPsh::ShowSheet()
 
 void CProcSettingsPsh::HideSheet() { hide(); }
 
+void CProcSettingsPsh::ShowPage(int page)
+{
+    if (page >= 0 && page < m_tabs->count())
+        m_tabs->setCurrentIndex(page);
+}
+
 void CProcSettingsPsh::OnTargetGone()
 {
     // The pages stay as they are; OK and Apply no longer reach a document.

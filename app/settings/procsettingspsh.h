@@ -57,6 +57,7 @@ public:
     void SelectPage(int page) override;
     void ShowSheet() override;
     void HideSheet() override;
+    void ShowPage(int page) override;
 
     void SetDocument(SettingsSheetTarget* doc, std::uint32_t pageMask);
     // Stores the pages into the copies and assigns them: the processing

@@ -393,8 +393,11 @@ TEST(OmbrelGUIAppCommands, UpdateRulesFollowTheScenario)
     const Row rows[] = {
         {NoChild, true, false, false, false},  {DataChild, true, false, true, true},
         {StartPage, true, false, false, true}, {Averaged, true, false, false, true},
-        // Load Measurement Plan is the application's own command.
-        {Processed, true, true, true, true},   {Processed, false, false, false, true},
+        {Processed, true, true, true, true},
+        // Without the application's handlers "&Settings..." is still the
+        // continuous document's own command, and Load Measurement Plan the
+        // application's own.
+        {Processed, false, false, true, true},
     };
     RegisterDataStandIn();
     for (const Row& r : rows) {
