@@ -113,6 +113,14 @@ struct Bind {
     friend bool operator==(const Bind&, const Bind&) = default;
 };
 
+// A child frame binds its document again when it activates: the binds in
+// order, each repeat of the one before dropped.
+std::vector<Bind> Successive(std::vector<Bind> binds)
+{
+    binds.erase(std::unique(binds.begin(), binds.end()), binds.end());
+    return binds;
+}
+
 class FakeSheet final : public SettingsSheetHandle {
 public:
     void Bind(SettingsSheetTarget* target, std::uint32_t pageMask, int page) override
@@ -341,7 +349,7 @@ TEST(OpenDataFile, RawAndProcessedFilesLoadIntoTheirChildrenAndTheLastIsMaximise
     auto* rawTarget = static_cast<SettingsSheetTarget*>(rawDoc);
     auto* procTarget = static_cast<SettingsSheetTarget*>(procDoc);
     EXPECT_EQ(f.processingSheet.binds, (std::vector<Bind>{{rawTarget, 4, 0}}));
-    EXPECT_EQ(f.viewSheet.binds, (std::vector<Bind>{{rawTarget, 51, 0}, {procTarget, 51, 0}}));
+    EXPECT_EQ(Successive(f.viewSheet.binds), (std::vector<Bind>{{rawTarget, 51, 0}, {procTarget, 51, 0}}));
     EXPECT_EQ(f.processingSheet.pages, (std::vector<int>{0, 0}));
 
     // Hint 1 reached the processed document's views: once from its own
@@ -530,7 +538,7 @@ TEST(OpenDataFile, AProcessedFileAloneLoadsTheProcessedSetAndFeedsTheGrid)
     auto* procDoc = dynamic_cast<CContTSDoc*>(app.ContinuousProcessedTemplate()->GetDocuments().front());
     // The processed document bound both sheets: nothing was shown before.
     EXPECT_EQ(f.processingSheet.binds, (std::vector<Bind>{{procDoc, 4, 0}}));
-    EXPECT_EQ(f.viewSheet.binds, (std::vector<Bind>{{procDoc, 51, 0}}));
+    EXPECT_EQ(Successive(f.viewSheet.binds), (std::vector<Bind>{{procDoc, 51, 0}}));
     const CXTPPropertyGridItemInfo* name = GridRow("Name");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->value, "only.wpb");
