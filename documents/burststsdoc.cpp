@@ -612,50 +612,13 @@ constexpr const char* kUpdating = "Updating...  ";
 
 } // namespace
 
-bool CBurstTSDoc::OnCommand(int id)
-{
-    switch (id) {
-    case ContTSCommand::kSettings:
-        OnSettings();
-        return true;
-    case ContTSCommand::kViewSettings:
-        OnViewSettings();
-        return true;
-    case ContTSCommand::kStart:
-        if (GetDataSet().IsAveragedData())
-            return true; // disabled: nothing runs
-        OnStartProcessing();
-        return true;
-    case ContTSCommand::kInitialProcessing:
-        OnStartProcessing();
-        return true;
-    case ContTSCommand::kShowDataGaps:
-        // Offered disabled (GetCommandState); the handler stays for a caller
-        // that routes it all the same.
-        OnShowDataGaps();
-        return true;
-    default:
-        return false;
-    }
-}
+bool CBurstTSDoc::OnCommand(int id) { return RouteDataDocumentCommand(*this, id); }
 
+// "Show data gaps" is offered disabled; its handler stays for a caller that
+// routes it all the same.
 bool CBurstTSDoc::GetCommandState(int id, DocumentCommandState& state)
 {
-    switch (id) {
-    case ContTSCommand::kSettings:
-    case ContTSCommand::kViewSettings:
-    case ContTSCommand::kInitialProcessing:
-        state = {true, false};
-        return true;
-    case ContTSCommand::kStart:
-        state = {!GetDataSet().IsAveragedData(), false};
-        return true;
-    case ContTSCommand::kShowDataGaps:
-        state = {false, false};
-        return true;
-    default:
-        return false;
-    }
+    return DataDocumentCommandState(*this, id, {false, false}, state);
 }
 
 void CBurstTSDoc::OnSettings()

@@ -465,48 +465,11 @@ bool CContTSDoc::SetPlaybackPosition(int positionOrStep)
 // ---------------------------------------------------------------------------
 // Commands
 
-bool CContTSDoc::OnCommand(int id)
-{
-    switch (id) {
-    case ContTSCommand::kSettings:
-        OnSettings();
-        return true;
-    case ContTSCommand::kViewSettings:
-        OnViewSettings();
-        return true;
-    case ContTSCommand::kStart:
-        if (GetDataSet().IsAveragedData())
-            return true; // disabled: nothing runs
-        OnStartProcessing();
-        return true;
-    case ContTSCommand::kInitialProcessing:
-        OnStartProcessing();
-        return true;
-    case ContTSCommand::kShowDataGaps:
-        OnShowDataGaps();
-        return true;
-    default:
-        return false;
-    }
-}
+bool CContTSDoc::OnCommand(int id) { return RouteDataDocumentCommand(*this, id); }
 
 bool CContTSDoc::GetCommandState(int id, DocumentCommandState& state)
 {
-    switch (id) {
-    case ContTSCommand::kSettings:
-    case ContTSCommand::kViewSettings:
-    case ContTSCommand::kInitialProcessing:
-        state = {true, false};
-        return true;
-    case ContTSCommand::kStart:
-        state = {!GetDataSet().IsAveragedData(), false};
-        return true;
-    case ContTSCommand::kShowDataGaps:
-        state = {true, m_viewSettings.m_showDataGaps != 0};
-        return true;
-    default:
-        return false;
-    }
+    return DataDocumentCommandState(*this, id, {true, m_viewSettings.m_showDataGaps != 0}, state);
 }
 
 void CContTSDoc::OnSettings()

@@ -42,6 +42,38 @@ struct DocumentCommandState {
     bool checked = false;
 };
 
+// The commands every data document answers alike: the two settings sheets,
+// starting the processing (not for averaged data) and the data gaps, whose
+// state the document gives. False for an id that is not one of them.
+template <typename DataDocument>
+bool RouteDataDocumentCommand(DataDocument& doc, int id)
+{
+    switch (id) {
+    case ContTSCommand::kSettings: doc.OnSettings(); return true;
+    case ContTSCommand::kViewSettings: doc.OnViewSettings(); return true;
+    case ContTSCommand::kStart:
+        if (!doc.GetDataSet().IsAveragedData())
+            doc.OnStartProcessing();
+        return true;
+    case ContTSCommand::kInitialProcessing: doc.OnStartProcessing(); return true;
+    case ContTSCommand::kShowDataGaps: doc.OnShowDataGaps(); return true;
+    default: return false;
+    }
+}
+
+template <typename DataDocument>
+bool DataDocumentCommandState(DataDocument& doc, int id, DocumentCommandState gaps, DocumentCommandState& state)
+{
+    switch (id) {
+    case ContTSCommand::kSettings:
+    case ContTSCommand::kViewSettings:
+    case ContTSCommand::kInitialProcessing: state = {true, false}; return true;
+    case ContTSCommand::kStart: state = {!doc.GetDataSet().IsAveragedData(), false}; return true;
+    case ContTSCommand::kShowDataGaps: state = gaps; return true;
+    default: return false;
+    }
+}
+
 // Per-cell quantities of the time-series axes (13..34) and the quantities
 // that need a cell (0..5 and 13..34).
 bool IsProfileQuantity(int quantity);
