@@ -21,7 +21,7 @@
 #include "views/burstprocgraph.h"
 #include "views/bursttsgraph.h"
 #include "views/bursttsprocgraph.h"
-#include "wavefixture.h"
+#include "seadocfixture.h"
 
 #include <QCoreApplication>
 #include <QDir>
