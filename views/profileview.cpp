@@ -5,6 +5,7 @@
 #include "platform/archive.h"
 #include "views/pecontourgraph.h"
 #include "views/pecontourview.h"
+#include "views/burstcontourview.h"
 #include "views/profilegraph.h"
 #include "workspace/appstate.h"
 
@@ -138,4 +139,5 @@ void RegisterViewClasses()
     RegisterViewClass("CProfileView", [](fw::Document* document, QWidget* parent) {
         return std::make_unique<CProfileView>(document, parent);
     });
+    RegisterWaveViewClasses();
 }

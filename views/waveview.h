@@ -13,6 +13,8 @@
 #include "charts/peview.h"
 #include "documents/mydocument.h"
 
+#include <QDialog>
+
 #include <span>
 
 class CBurstTSDoc;

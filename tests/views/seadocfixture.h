@@ -1,9 +1,9 @@
 // A raw wave document over a file of the test data writer: a wave-and-current
 // profiler with a burst of a synthetic sea (1024 samples at 1 Hz, PUV)
-// 60 s after profiles 0, 1, 3 and 4 of five ten minutes apart, so the
-// window has five burst slots with a gap at slot 2. The sea grows from burst
-// to burst and the header values change, so every chart has something to
-// show. The wave settings are those of PUV processing on the pressure basis
+// 60 s after profiles 0, 1, 3 and 4 of five one burst interval (1080 s)
+// apart, so the window has five burst slots with a gap at slot 2. The sea
+// grows from burst to burst and the header values change, so every chart has
+// something to show. The wave settings are those of PUV processing on the pressure basis
 // while the fixture lives.
 #pragma once
 
@@ -45,6 +45,8 @@ struct WaveDocFixture {
     {
         testdata::ProcessingFileSpec spec;
         spec.profiles = 5;
+        // A 1024 s burst repeats every 1080 s.
+        spec.stepSeconds = 1080;
         spec.burstAfter = {0, 1, 3, 4};
         spec.burst = [](int i) {
             testdata::WaveBurst b = testdata::SeaPuvBurst(0.4 + 0.15 * i, 96 + 8 * i, 60.0 + 40.0 * i);
