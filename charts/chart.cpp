@@ -544,14 +544,21 @@ void Chart::buildContour(QCPAxisRect* rect)
     const auto& dy = s.Floats(prop::kYValues);
     const auto& z = s.Floats(prop::kZ);
     const auto& colours = s.Ints(prop::kSubsetColours);
+    // Like every series, the contour's arrays hold one row of points per
+    // subset: the points are the frequencies, the subsets the directions.
+    // Cell (point p, subset d) is element d x P + p of z, x and y. The
+    // frequencies are read from row 0 of x, each direction from the first
+    // point of its row of y.
     const auto cols = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, s.GetInt(prop::kPoints, 0))),
                                             fx.size());
-    const auto rows = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, s.GetInt(prop::kSubsets, 0))),
-                                            dy.size());
+    const auto subsets = static_cast<std::size_t>(std::max(0, s.GetInt(prop::kSubsets, 0)));
+    const auto rows = cols > 0 ? std::min(subsets, dy.size() / cols) : 0;
     if (cols == 0 || rows == 0 || colours.empty())
         return;
     std::vector<double> x(fx.begin(), fx.begin() + static_cast<std::ptrdiff_t>(cols));
-    std::vector<double> y(dy.begin(), dy.begin() + static_cast<std::ptrdiff_t>(rows));
+    std::vector<double> y(rows);
+    for (std::size_t d = 0; d < rows; ++d)
+        y[d] = static_cast<double>(dy[d * cols]);
     for (double v : x)
         if (!std::isfinite(v))
             return;
@@ -568,15 +575,17 @@ void Chart::buildContour(QCPAxisRect* rect)
         step = top > 0.0 ? top / static_cast<double>(colours.size()) : 1.0;
     }
     const double last = static_cast<double>(colours.size() - 1);
-    // z holds one row of directions per frequency: cell (f, d) is z[f x rows + d].
+    // The level map takes one row of directions per frequency: cell (f, d)
+    // at f x rows + d, from z[d x cols + f].
     std::vector<QRgb> cells(cols * rows);
     for (std::size_t f = 0; f < cols; ++f)
         for (std::size_t d = 0; d < rows; ++d) {
-            const std::size_t i = f * rows + d;
+            const std::size_t i = d * cols + f;
             const double v = i < z.size() ? static_cast<double>(z[i]) : kNoValue;
-            cells[i] = IsNoValue(v) ? 0xFF000000u
-                                    : static_cast<QRgb>(colours[static_cast<std::size_t>(
-                                          std::clamp(std::floor(v / step), 0.0, last))]);
+            // A cell without a value is left unpainted.
+            cells[f * rows + d] = IsNoValue(v) ? 0x00000000u
+                                               : static_cast<QRgb>(colours[static_cast<std::size_t>(
+                                                     std::clamp(std::floor(v / step), 0.0, last))]);
         }
     new LevelMap(rect->axis(QCPAxis::atBottom), rect->axis(QCPAxis::atLeft), std::move(x), std::move(y),
                  std::move(cells));

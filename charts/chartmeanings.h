@@ -12,8 +12,9 @@
 //                                2                line with points
 //                                3                steps
 //                                24               colour contour of 2900
-//   missing value                -99999, NaN, inf a gap in a line; the missing
-//                                                 colour (black) in a contour
+//   missing value                -99999, NaN, inf a gap in a line; no colour
+//                                                 (the cell unpainted) in a
+//                                                 contour
 //   x gap                        3212 (one double) points farther apart in x
 //                                                 are not joined
 //   line types 3216 / 3221       0                solid
@@ -25,6 +26,9 @@
 //   2630[0] with 2490 set        "|...|"          drawn centred at the top
 //   down-looking 3033            1                y axes run downwards
 //   contour colour               2190[min(floor(z / 3685), count - 1)]
+//   contour cells                2135, 2140, 2900 subsets x points: point p
+//                                                 a frequency, subset d a
+//                                                 direction, at d x P + p
 //   right-click menu             2670 items       "|" a separator, 2668 (i, 0)
 //                                                 a check; then "Undo Zoom"
 //                                                 while zoomed (sends 3967)

@@ -233,22 +233,27 @@ TEST(ChartContour, CellsTakeTheColourOfTheirLevel)
     chart->setInt(3090, plot::kContour);
     chart->setInt(2120, F);
     chart->setInt(2115, D);
-    std::vector<float> f, d, z;
-    for (int i = 0; i < F; ++i)
-        f.push_back(0.05f + 0.025f * static_cast<float>(i));
+    // Frequency i, direction j at j x F + i, as every series: one row of
+    // points (frequencies) per subset (direction).
+    std::vector<float> fx, dy, z;
     for (int j = 0; j < D; ++j)
-        d.push_back(10.0f * static_cast<float>(j));
-    for (int i = 0; i < F; ++i)
-        for (int j = 0; j < D; ++j)
+        for (int i = 0; i < F; ++i) {
+            fx.push_back(0.05f + 0.025f * static_cast<float>(i));
+            dy.push_back(10.0f * static_cast<float>(j));
             z.push_back(static_cast<float>(i * j % 40) * 0.5f);
-    z[5 * D + 20] = -99999.0f;
+        }
+    z[20 * F + 5] = -99999.0f;
+    const std::vector<float> f(fx.begin(), fx.begin() + F);
+    std::vector<float> d;
+    for (int j = 0; j < D; ++j)
+        d.push_back(dy[static_cast<std::size_t>(j * F)]);
     std::vector<std::int32_t> colours;
     for (int k = 0; k < D; ++k)
         colours.push_back(static_cast<std::int32_t>(0xFF000000u | static_cast<std::uint32_t>(k * 6) << 16 |
                                                     static_cast<std::uint32_t>(40 + k * 5) << 8 |
                                                     static_cast<std::uint32_t>(250 - k * 6)));
-    Set(*chart, 2135, f);
-    Set(*chart, 2140, d);
+    Set(*chart, 2135, fx);
+    Set(*chart, 2140, dy);
     Set(*chart, 2900, z);
     Set(*chart, 2190, colours);
     Set<double>(*chart, 3685, {0.75});
@@ -259,12 +264,18 @@ TEST(ChartContour, CellsTakeTheColourOfTheirLevel)
         int i, j;
     };
     for (const Cell c : {Cell{3, 7}, Cell{8, 30}, Cell{11, 36}, Cell{0, 0}, Cell{6, 12}}) {
-        const double v = static_cast<double>(z[static_cast<std::size_t>(c.i * D + c.j)]);
+        const double v = static_cast<double>(z[static_cast<std::size_t>(c.j * F + c.i)]);
         const auto level = static_cast<std::size_t>(std::min(std::floor(v / 0.75), 36.0));
         const QPoint p = Pixel(*chart, 0, f[static_cast<std::size_t>(c.i)], d[static_cast<std::size_t>(c.j)]);
         EXPECT_EQ(image.pixel(p), static_cast<QRgb>(colours[level])) << c.i << "," << c.j;
     }
-    EXPECT_EQ(image.pixel(Pixel(*chart, 0, f[5], d[20])), 0xFF000000u);
+    // The cell without a value is not painted: neither black nor a level
+    // colour, the plot's background shows.
+    const QRgb missing = image.pixel(Pixel(*chart, 0, f[5], d[20]));
+    EXPECT_NE(missing, 0xFF000000u);
+    for (const std::int32_t c : colours)
+        EXPECT_NE(missing, static_cast<QRgb>(c));
+    EXPECT_EQ(missing, 0xFFFFFFFFu);
 }
 
 // ---------------------------------------------------------------------------

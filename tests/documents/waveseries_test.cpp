@@ -232,4 +232,36 @@ TEST(WaveSpectra, ErrorBitsAndMissingResults)
     EXPECT_EQ(FillRawSpectrum(*wave, {}, WaveMethodMLMST, {233}, x, v), 0);
 }
 
+TEST(WaveSpectra, DirectionalSpectrumBelowTheAliasCutOff)
+{
+    auto wave = std::make_unique<CWaveDataEx>();
+    wave->hasResults = 1;
+    wave->dirAxisCount = 4;
+    for (int i = 0; i < 4; ++i) {
+        wave->dirAxis[i] = 0.1f * static_cast<float>(i + 1);
+        wave->spectrum.pressureEnergy[i] = 2.0f;
+        for (int c = 0; c < 90; ++c)
+            wave->fullDirSpectrum.value[i][c] = 0.5f;
+    }
+    struct Case {
+        float cutoff;
+        int valued; // bins with the spectrum's value, the rest 1e-7
+    } const cases[] = {
+        {0.25f, 2},  // 0.1 and 0.2 lie below
+        {0.1f, 0},   // at the cut-off: none
+        {-9.0f, 4},  // missing: nothing aliases, the whole band is valid
+        {0.0f, 4},
+        {std::nanf(""), 4},
+    };
+    std::vector<float> x, y, v;
+    double scale = 0.0;
+    for (const Case& c : cases) {
+        wave->wavePar.aliasCutoffFrequency = c.cutoff;
+        ASSERT_EQ(FillRawDirectionalSpectrum(*wave, WaveMethodPUV, 37, 233, scale, x, y, v), 4);
+        for (int j = 0; j < 37; ++j)
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(v[static_cast<std::size_t>(j * 4 + i)], i < c.valued ? 1.0f : 1e-7f) << c.cutoff << " " << i;
+    }
+}
+
 } // namespace

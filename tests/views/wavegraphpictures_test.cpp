@@ -1,0 +1,213 @@
+// The five wave graphs on the real chart, offscreen, over sea bursts
+// processed through the linked wave library: a picture of each in the
+// build's screenshots/ folder, and the directional spectrum's colours
+// running in ramp order from low to high energy.
+#include "views/burstcontourgraph.h"
+#include "views/burstgraph.h"
+#include "views/burstprocgraph.h"
+#include "views/bursttsgraph.h"
+#include "views/bursttsprocgraph.h"
+
+#include "records/wavelibrarycalls.h"
+#include "wavefixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <vector>
+
+namespace {
+
+void SaveScreenshot(const QImage& image, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
+    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
+}
+
+// A graph on a real chart in a shown window; the graph goes before the
+// window that holds its chart.
+template <typename Graph>
+struct Shown {
+    Shown()
+    {
+        host.resize(720, 440);
+        EXPECT_TRUE(graph.CreateChart(&host, 3000));
+        graph.InitDefaults();
+    }
+    QImage Grab()
+    {
+        host.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        QTest::qWait(20);
+        return host.grab().toImage();
+    }
+    QWidget host;
+    Graph graph;
+};
+
+// Pixels that differ from the chart's background: something was drawn.
+int DrawnPixels(const QImage& image)
+{
+    const QRgb background = image.pixel(2, 2);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            drawn += image.pixel(x, y) != background ? 1 : 0;
+    return drawn;
+}
+
+// A raw wave document of four sea bursts of rising height.
+struct SeaFixture : wavetest::RawWaveFixture {
+    SeaFixture() : settings(GetWorkspaceWaveProcParam(&app)), saved(settings)
+    {
+        settings.m_method = WaveMethodPUV;
+        settings.m_spectrumBasis = WaveBasisPressure;
+    }
+    ~SeaFixture() { settings = saved; }
+    // A 1024-sample burst every 20 minutes; the header series find the
+    // bursts in the file.
+    bool OpenSea()
+    {
+        return Open(
+                   {0, 1, 2, 3}, 1024,
+                   [](int i) { return testdata::SeaPuvBurst(0.4 + 0.2 * i, 102 + 8 * i, 60.0 + 20.0 * i); }, {},
+                   1200) &&
+               doc.ReadHeaderSeries(0x31, {100}, nullptr, nullptr) == 4;
+    }
+    CWaveProcParam& settings;
+    const CWaveProcParam saved;
+};
+
+TEST(WaveGraphPictures, HeaderSeries)
+{
+    SeaFixture f;
+    ASSERT_TRUE(f.OpenSea());
+    Shown<CBurstTSGraph> s;
+    auto& graph = s.graph;
+    graph.CreateDefaultAxes();
+    graph.AddQuantityAxis(8);
+    graph.AddQuantityAxis(10);
+    graph.ApplyAxes();
+    ASSERT_EQ(graph.FillHeaderSeries(f.doc), 1);
+    const QImage image = s.Grab();
+    EXPECT_GT(DrawnPixels(image), 1000);
+    SaveScreenshot(image, "wave_header_graph");
+}
+
+TEST(WaveGraphPictures, WaveParameters)
+{
+    ASSERT_EQ(&WaveLibraryCalls::Current(), &WaveLibraryCalls::Linked());
+    SeaFixture f;
+    ASSERT_TRUE(f.OpenSea());
+    Shown<CBurstTSProcGraph> s;
+    auto& graph = s.graph;
+    graph.CreateDefaultAxes();
+    graph.AddQuantityAxis(39);
+    graph.ApplyAxes();
+    ASSERT_EQ(graph.FillHeaderSeries(f.doc), 1);
+    const QImage image = s.Grab();
+    EXPECT_GT(DrawnPixels(image), 1000);
+    SaveScreenshot(image, "wave_parameter_graph");
+}
+
+TEST(WaveGraphPictures, BurstSamples)
+{
+    SeaFixture f;
+    ASSERT_TRUE(f.OpenSea());
+    f.doc.SetCurrentBurst(1);
+    Shown<CBurstGraph> s;
+    auto& graph = s.graph;
+    graph.SetNewestFamily(f.doc.IsNewestFamily());
+    graph.CreateDefaultAxes();
+    graph.ApplyAxes();
+    ASSERT_EQ(graph.FillBurstSamples(f.doc), 1);
+    const QImage image = s.Grab();
+    EXPECT_GT(DrawnPixels(image), 1000);
+    SaveScreenshot(image, "wave_burst_graph");
+}
+
+TEST(WaveGraphPictures, Spectra)
+{
+    ASSERT_EQ(&WaveLibraryCalls::Current(), &WaveLibraryCalls::Linked());
+    SeaFixture f;
+    ASSERT_TRUE(f.OpenSea());
+    f.doc.SetCurrentBurst(2);
+    ASSERT_TRUE(f.doc.LoadCurrentBurst());
+    Shown<CBurstProcGraph> s;
+    auto& graph = s.graph;
+    graph.CreateDefaultAxes();
+    graph.ApplyAxes();
+    ASSERT_EQ(graph.FillSpectrum(f.doc), 1);
+    const QImage image = s.Grab();
+    EXPECT_GT(DrawnPixels(image), 1000);
+    SaveScreenshot(image, "wave_spectrum_graph");
+}
+
+TEST(WaveGraphPictures, DirectionalSpectrum)
+{
+    ASSERT_EQ(&WaveLibraryCalls::Current(), &WaveLibraryCalls::Linked());
+    SeaFixture f;
+    ASSERT_TRUE(f.OpenSea());
+    f.doc.SetCurrentBurst(2);
+    ASSERT_TRUE(f.doc.LoadCurrentBurst());
+    Shown<CBurstContourGraph> s;
+    auto& graph = s.graph;
+    graph.SetSpectrumType(CBurstContourGraph::kPressureSpectrum);
+    ASSERT_EQ(graph.FillDirectionalSpectrum(f.doc), 1);
+    const QImage image = s.Grab();
+    EXPECT_GT(DrawnPixels(image), 1000);
+    SaveScreenshot(image, "wave_directional_spectrum_graph");
+}
+
+// The index of the contour colour a pixel shows, or -1.
+int ContourIndex(QRgb px, const std::array<std::uint32_t, 37>& colours)
+{
+    for (int i = 0; i < 37; ++i) {
+        const QRgb c = colours[static_cast<std::size_t>(i)];
+        if (std::abs(qRed(px) - qRed(c)) + std::abs(qGreen(px) - qGreen(c)) + std::abs(qBlue(px) - qBlue(c)) <= 6)
+            return i;
+    }
+    return -1;
+}
+
+TEST(WaveGraphPictures, ContourColoursRunInRampOrder)
+{
+    fw::RecordingProgressPane pane;
+    AppState app;
+    app.progressPane = &pane;
+    wavetest::StandInWaveDoc doc;
+    doc.SetAppState(&app);
+    // Energy rising with frequency, the same in every direction.
+    doc.frequencies = {0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f, 0.45f};
+    doc.step = 1.0 / 37.0;
+    doc.info.m_config.m_waveSamplingMode = 0;
+    doc.GetBurst().burstTime = fw::SYSTEMTIME{2023, 4, 0, 17, 10, 1, 0, 0};
+    Shown<CBurstContourGraph> s;
+    auto& graph = s.graph;
+    graph.SetSpectrumType(CBurstContourGraph::kVelocitySpectrum);
+    ASSERT_EQ(graph.FillDirectionalSpectrum(doc), 1);
+    const QImage image = s.Grab();
+    SaveScreenshot(image, "wave_contour_ramp");
+
+    const auto colours = CBurstContourGraph::ContourColours();
+    const int row = image.height() / 2;
+    std::vector<int> seen;
+    for (int x = 0; x < image.width(); ++x) {
+        const int i = ContourIndex(image.pixel(x, row), colours);
+        if (i >= 0 && (seen.empty() || seen.back() != i))
+            seen.push_back(i);
+    }
+    ASSERT_GE(seen.size(), 5u);
+    // Left to right, low to high energy: blue first, red last, never back.
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_LE(seen.front(), 4);
+    EXPECT_GE(seen.back(), 25);
+}
+
+} // namespace
