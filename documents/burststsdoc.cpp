@@ -19,15 +19,6 @@ constexpr const char* kInvalidHeader = "Invalid data file header";
 constexpr const char* kSpanRefused = "Invalid data file - Time span check failed.\r\n\r\n"
                                      "This may be due to an incomplete processed data file.\r\nPlease try reprocessing.";
 
-bool MapFile(CMemMapFile& map, const std::string& path)
-{
-    if (map.Open(path) != 0)
-        return true;
-    if (errno == ENOMEM)
-        fw::SetOutOfMemoryMark();
-    return false;
-}
-
 bool IsWaveStructureId(int id)
 {
     switch (id) {
@@ -39,15 +30,6 @@ bool IsWaveStructureId(int id)
     }
 }
 
-// The record the scanner returned last and its size.
-fw::Bytes LastRecord(const CQmDataBuffer& scanner)
-{
-    const std::int64_t size = scanner.Tell() - scanner.GetLastRecordPosition();
-    if (scanner.GetLastRecord() == nullptr || size <= 0)
-        return {};
-    return fw::Bytes(scanner.GetLastRecord(), static_cast<std::size_t>(size));
-}
-
 } // namespace
 
 CWaveProcParam& GetWorkspaceWaveProcParam(AppState* app)
@@ -56,6 +38,30 @@ CWaveProcParam& GetWorkspaceWaveProcParam(AppState* app)
         return app->workspace->m_waveProcParam;
     static CWaveProcParam own;
     return own;
+}
+
+bool CBurstTSDoc::MapDataFile(CMemMapFile& map, const std::string& path)
+{
+    if (map.Open(path) != 0)
+        return true;
+    if (errno == ENOMEM)
+        fw::SetOutOfMemoryMark();
+    return false;
+}
+
+fw::Bytes CBurstTSDoc::LastScannedRecord(const CQmDataBuffer& scanner)
+{
+    const std::int64_t size = scanner.Tell() - scanner.GetLastRecordPosition();
+    if (scanner.GetLastRecord() == nullptr || size <= 0)
+        return {};
+    return fw::Bytes(scanner.GetLastRecord(), static_cast<std::size_t>(size));
+}
+
+void CBurstTSDoc::SetMainFrameProgress(int percent)
+{
+    AppState* app = GetAppState();
+    if (app != nullptr && app->progressPane != nullptr)
+        app->progressPane->SetProgress(percent);
 }
 
 CBurstTSDoc::CBurstTSDoc() : m_burst(std::make_unique<CWaveDataEx>()) {}
@@ -143,7 +149,7 @@ bool CBurstTSDoc::OpenDataFile(const std::string& path, const CSystemTime& fileF
     if (path.empty())
         return false;
     CMemMapFile map;
-    if (!MapFile(map, path)) {
+    if (!MapDataFile(map, path)) {
         fw::ReportOutOfMemory();
         return false;
     }
@@ -269,7 +275,7 @@ bool CBurstTSDoc::ReadBurst(CQmDataBuffer& scanner)
         const std::int64_t before = scanner.Tell();
         if (scanner.FindNextRecord() == nullptr)
             break;
-        const fw::Bytes rec = LastRecord(scanner);
+        const fw::Bytes rec = LastScannedRecord(scanner);
         if (rec.size() < 2)
             break;
         const int id = rec[1];
@@ -301,7 +307,7 @@ bool CBurstTSDoc::ReadBurst(CQmDataBuffer& scanner)
             const std::int64_t afterHeader = scanner.Tell();
             bool took80 = false;
             if (scanner.FindNextRecord() != nullptr) {
-                const fw::Bytes next = LastRecord(scanner);
+                const fw::Bytes next = LastScannedRecord(scanner);
                 if (next.size() >= 30 && next[1] == 0x80) {
                     took80 = true;
                     if (header[8] == 0) {
@@ -350,7 +356,7 @@ bool CBurstTSDoc::ReadBurst(CQmDataBuffer& scanner)
 bool CBurstTSDoc::LoadCurrentBurst()
 {
     CMemMapFile map;
-    if (!MapFile(map, GetFileInfo().m_path)) {
+    if (!MapDataFile(map, GetFileInfo().m_path)) {
         fw::ReportOutOfMemory();
         return false;
     }
@@ -509,25 +515,21 @@ int CBurstTSDoc::ReadHeaderSeries(int structureId, const std::vector<int>& types
     const int d = interval > 1 ? interval : 1;
 
     CMemMapFile map;
-    if (!MapFile(map, GetFileInfo().m_path)) {
+    if (!MapDataFile(map, GetFileInfo().m_path)) {
         fw::ReportOutOfMemory();
         return 0;
     }
     const std::uint8_t* base = map.Lock();
     CQmDataBuffer scanner(base, map.GetViewSize(), interval, 3, 1);
     AppState* app = GetAppState();
-    auto progress = [app](int percent) {
-        if (app != nullptr && app->progressPane != nullptr)
-            app->progressPane->SetProgress(percent);
-    };
-    progress(0);
+    SetMainFrameProgress(0);
     int i = 0;
     int shown = 0;
     CSystemTime expected = first;
     const WaveSeriesContext ctx = SeriesContext();
     for (const std::uint8_t* p = scanner.FindFirstRecord(static_cast<std::uint8_t>(structureId)); p != nullptr && i < n;
          p = scanner.FindNextRecord()) {
-        const fw::Bytes rec = LastRecord(scanner);
+        const fw::Bytes rec = LastScannedRecord(scanner);
         m_burst->DecodeProcessed(rec);
         const CSystemTime time(m_burst->burstTime);
         if (!IsTimeInRange(time, first, last))
@@ -556,7 +558,7 @@ int CBurstTSDoc::ReadHeaderSeries(int structureId, const std::vector<int>& types
         const int percent = static_cast<int>(static_cast<std::int64_t>(i) * 100 / n);
         if (percent > shown) {
             shown = percent;
-            progress(percent);
+            SetMainFrameProgress(percent);
         }
     }
     if (i > 0) {
@@ -566,7 +568,7 @@ int CBurstTSDoc::ReadHeaderSeries(int structureId, const std::vector<int>& types
     }
     map.Unlock();
     map.Close();
-    progress(100);
+    SetMainFrameProgress(100);
     if (x != nullptr)
         *x = m_xDates.data();
     if (values != nullptr)

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class CMemMapFile;
+
 // The wave settings every wave document and view uses: the workspace
 // document's, else a record of the program's own.
 CWaveProcParam& GetWorkspaceWaveProcParam(AppState* app);
@@ -99,6 +101,13 @@ public:
 protected:
     void SetDocumentTitle(const std::string& title);
     WaveSeriesContext SeriesContext();
+    // Maps `path` read-only; false (the out-of-memory mark set when memory
+    // ran out) when it cannot be mapped.
+    static bool MapDataFile(CMemMapFile& map, const std::string& path);
+    // The record the scanner returned last, bounded by the scanner's position.
+    static fw::Bytes LastScannedRecord(const CQmDataBuffer& scanner);
+    // The main frame's progress bar (SetMainFrameProgress), when there is one.
+    void SetMainFrameProgress(int percent);
 
     CViewSettings m_viewSettings;
     std::unique_ptr<CWaveDataEx> m_burst;

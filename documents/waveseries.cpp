@@ -245,12 +245,15 @@ int FillRawDirectionalSpectrum(const CWaveDataEx& rec, int method, int points, i
                 const float energy = spectrumType == 234   ? KALVO_SPECTRUM_AT(rec.spectrum, astEnergy, i)
                                      : spectrumType == 232 ? KALVO_SPECTRUM_AT(rec.spectrum, velocityEnergy, i)
                                                            : KALVO_SPECTRUM_AT(rec.spectrum, pressureEnergy, i);
-                v = rec.fullDirSpectrum.value[i][column] * energy;
-                if (!std::isfinite(v) || v <= 0.0f)
-                    v = 1e-7f;
+                const float density = rec.fullDirSpectrum.value[i][column] * energy;
+                // What is no density stays at the floor; the colour scale
+                // follows the densities held.
+                if (std::isfinite(density) && density > 0.0f) {
+                    v = density;
+                    largest = std::max(largest, static_cast<double>(density));
+                }
             }
             values[at] = v;
-            largest = std::max(largest, static_cast<double>(v));
         }
     }
     scale = DirectionalColourStep(largest, points, f);

@@ -191,10 +191,10 @@ TEST(MyDocument, LoadEndsWithAnArchiveErrorWhenViewsCannotBeRead)
     }
 }
 
-TEST(MyDocument, ContinuousDocumentsAreCreatedByClassName)
+TEST(MyDocument, DataDocumentsAreCreatedByClassName)
 {
     RegisterDocumentClasses();
-    for (const char* name : {"CContTSDoc", "CContTSProcDoc"}) {
+    for (const char* name : {"CContTSDoc", "CContTSProcDoc", "CBurstTSDoc", "CBurstTSProcDoc"}) {
         auto doc = fw::CreateDocumentByClassName(name);
         ASSERT_NE(doc, nullptr) << name;
         EXPECT_STREQ(doc->GetRuntimeClassName(), name);
