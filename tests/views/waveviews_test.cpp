@@ -49,6 +49,15 @@ void SaveScreenshot(const QImage& image, const QString& name)
     EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
 }
 
+int ColourCount(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return static_cast<int>(colours.size());
+}
+
 // Charts are fakes while the scope lives.
 struct FakeCharts {
     FakeCharts()
@@ -764,6 +773,36 @@ TEST(WaveViews, FixedScalingTogglesTheMenuItemAndTheRanges)
     }
 }
 
+TEST(WaveViews, ParameterViewShowsTheStoredParametersAndStatusFlags)
+{
+    FakeCharts charts;
+    viewtest::ProcessedDocFixture f;
+    ASSERT_TRUE(f.Open());
+    ASSERT_EQ(f.doc.GetBurstCount(), viewtest::ProcessedDocFixture::kSlots);
+    CBurstTSProcView view(&f.doc);
+    view.OnInitialUpdate();
+    ASSERT_TRUE(view.ExecuteCommand(33036));
+    EXPECT_TRUE(Checked(view, 33036));
+    pe::FakeChart& chart = *charts.made.at(0);
+    EXPECT_EQ(chart.getInt(2120), viewtest::ProcessedDocFixture::kSlots);
+    // Hm0 (215) per slot in metres; the missing slot is a gap.
+    const std::vector<float> values = chart.getFloats(2140);
+    CPEGraph* graph = view.GetGraph();
+    std::vector<int> ids;
+    std::vector<int> numbers;
+    graph->GetSubsetIds(ids, numbers);
+    const auto hm0 = static_cast<std::size_t>(std::find(ids.begin(), ids.end(), 215) - ids.begin());
+    ASSERT_LT(hm0, ids.size());
+    const std::size_t n = viewtest::ProcessedDocFixture::kSlots;
+    ASSERT_GE(values.size(), (hm0 + 1) * n);
+    EXPECT_FLOAT_EQ(values[hm0 * n + 0], 0.8f);
+    EXPECT_FLOAT_EQ(values[hm0 * n + 1], 0.98f);
+    EXPECT_EQ(static_cast<double>(values[hm0 * n + 2]), kNoValue);
+    EXPECT_FLOAT_EQ(values[hm0 * n + 3], 1.16f);
+    // The status axis carries its twelve labelled lines.
+    EXPECT_EQ(chart.getTexts(3214).size(), 12u);
+}
+
 // The five views over the sea file on real charts: each picture shows data.
 TEST(WaveViews, Pictures)
 {
@@ -789,12 +828,21 @@ TEST(WaveViews, Pictures)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         const QImage image = view->grab().toImage();
         SaveScreenshot(image, file);
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 3)
-            for (int x = 0; x < image.width(); x += 3)
-                colours.insert(image.pixel(x, y));
-        EXPECT_GT(colours.size(), 8) << name;
+        EXPECT_GT(ColourCount(image), 8) << name;
     }
+    // The parameter view over a processed document.
+    viewtest::ProcessedDocFixture p;
+    ASSERT_TRUE(p.Open());
+    CBurstTSProcView view(&p.doc);
+    view.resize(520, 420);
+    view.OnInitialUpdate();
+    view.ExecuteCommand(33036);
+    view.OnUpdate(nullptr, 1);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const QImage image = view.grab().toImage();
+    SaveScreenshot(image, "wave_parameter_view_processed");
+    EXPECT_GT(ColourCount(image), 8);
 }
 
 } // namespace
