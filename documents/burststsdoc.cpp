@@ -6,6 +6,7 @@
 #include "platform/outofmemory.h"
 #include "platform/prompt.h"
 #include "workspace/ombrelguidoc.h"
+#include "workspace/processingrun.h"
 
 #include <algorithm>
 #include <array>
@@ -79,6 +80,13 @@ CFileInfo& CBurstTSDoc::GetFileInfo() { return GetDataSet().GetRawFileInfo(); }
 
 CSystemTime CBurstTSDoc::GetFirstTime() { return GetFileInfo().m_mainData.m_spanFirst; }
 CSystemTime CBurstTSDoc::GetLastTime() { return GetFileInfo().m_mainData.m_spanLast; }
+
+void CBurstTSDoc::CreateViewGraphs()
+{
+    for (fw::DocumentObserver* view : GetViews())
+        if (auto* graphView = dynamic_cast<WaveGraphView*>(view))
+            graphView->CreateGraph();
+}
 
 void CBurstTSDoc::SetDocumentTitle(const std::string& title)
 {
@@ -187,40 +195,9 @@ bool CBurstTSDoc::OpenDataFile(const std::string& path, const CSystemTime& fileF
     CQmConf& conf = info.m_conf;
     const CConfig& model = info.m_config;
     const bool newest = conf.IsVl3rxFamily();
-    WaveBurstSettings block;
-    block.familyCode = conf.DetectInstrumentKind();
-    if (newest)
-        block.samplingRateCode = conf.GetWaveSamplingRate();
-    else
-        block.samplingRateCode = model.m_waveSamplingMode == 1 ? 2 : model.m_waveSamplingMode == 2 ? 0 : 1;
-    block.samplesPerBurst = conf.GetWaveSamples();
-    block.acousticFrequency = conf.GetHeadFrequency() * 1000.0;
-    block.beamAngle = conf.GetBeamAngle();
-    // A head without a frequency has no cell size.
-    block.blankingDistance = block.acousticFrequency > 0.0
-                                 ? 750.0 / (block.acousticFrequency * 0.0625) * (conf.GetUser440() * 100.0)
-                                 : 0.0;
-    conf.GetAnalogInputSettings(block.analogMode1, block.analogMode2);
-    block.pingCount = conf.GetDiagPings();
-    const int kind = model.m_kind;
-    if (kind == 3)
-        block.velocityCoordCode = conf.GetSuvDataCollection() != 0 ? 0 : 2;
-    else if (kind == 2)
-        block.velocityCoordCode = 2;
-    else
-        block.velocityCoordCode = conf.GetCoordinateSystem();
-    block.cellWord = static_cast<std::uint16_t>(conf.GetUser440());
-    block.hasAst = conf.HasAst() ? 1 : 0;
-    block.suvDataCollection = conf.GetSuvDataCollection() != 0 ? 1 : 0;
-    const auto& head = conf.GetHeadConfig();
-    static_assert(sizeof block.beamGeometry == 32);
-    if (head.size() >= 62)
-        std::memcpy(block.beamGeometry, head.data() + 30, 32);
-    block.waveModeFlags = static_cast<std::uint16_t>(conf.GetWaveMode());
-    block.modelBlanking = model.m_blanking;
-    block.modelCellSize = model.m_cellSize;
-    block.modelBeams = model.m_beams;
-    m_burst->Init(block);
+    // The burst record is set up exactly as the processing run sets up its
+    // own, so both hand the library the same instrument.
+    m_burst->Init(ProcessingRun::BuildWaveSetup(conf, model));
 
     if (windowStart.IsNull() || windowStart < data.m_spanFirst)
         windowStart = data.m_spanFirst;
@@ -239,11 +216,57 @@ bool CBurstTSDoc::OpenDataFile(const std::string& path, const CSystemTime& fileF
                            : model.m_waveSamplingMode == 2 ? 4.0 / 3.0
                                                            : 1.0;
     }
+    AppState* app = GetAppState();
+    if (app != nullptr && app->dataSetLoading)
+        PrepareWorkspaceWaveSettings(GetWorkspaceWaveProcParam(app), conf, model, processed, *m_burst);
     map.Unlock();
     map.Close();
     ReadData();
     UpdateAllViews(nullptr, kHintNewSeries);
     return true;
+}
+
+void PrepareWorkspaceWaveSettings(CWaveProcParam& settings, const CQmConf& conf, const CConfig& model,
+                                  bool processedFile, CWaveDataEx& burst)
+{
+    if (model.m_onboardProcessing != 0 || processedFile) {
+        // The settings the instrument (or the processing run) stored.
+        settings.SetDefaultsFromConfig(conf);
+        WaveProcPar par{};
+        settings.GetProcPar(par);
+        burst.SetupProcessing(par);
+        return;
+    }
+    // The band the sampling rate allows.
+    if (conf.IsVl3rxFamily()) {
+        const double end = model.m_waveSamplingRate == 1 ? 0.49 : 0.99;
+        settings.m_endFrequency = end;
+        settings.m_astEndFrequency = end;
+    } else {
+        switch (model.m_waveSamplingMode) {
+        case 1: settings.m_endFrequency = 0.99; settings.m_astEndFrequency = 1.99; break;
+        case 2: settings.m_endFrequency = 0.37; settings.m_astEndFrequency = 0.74; break;
+        default: settings.m_endFrequency = 0.49; settings.m_astEndFrequency = 0.99; break;
+        }
+    }
+    // The method the instrument's measurements support.
+    switch (model.m_kind) {
+    case 3:
+        if (conf.HasAst()) {
+            settings.m_method = conf.GetSuvDataCollection() != 0 ? WaveMethodSUV : WaveMethodMLMST;
+            settings.m_spectrumBasis = WaveBasisOptimized;
+        } else {
+            settings.m_method = WaveMethodMLM;
+            settings.m_spectrumBasis = WaveBasisPressure;
+        }
+        break;
+    case 0: case 1: case 2:
+        settings.m_method = WaveMethodPUV;
+        settings.m_spectrumBasis = WaveBasisPressure;
+        break;
+    default:
+        break;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -574,6 +597,113 @@ int CBurstTSDoc::ReadHeaderSeries(int structureId, const std::vector<int>& types
     if (values != nullptr)
         *values = m_values.data();
     return n;
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+namespace {
+
+// The processing sheet shows the wave pages; the view sheet the pages of a
+// wave document's view settings.
+constexpr std::uint32_t kProcessingSheetPages = 4;
+constexpr std::uint32_t kViewSheetPages = 50;
+constexpr const char* kUpdating = "Updating...  ";
+
+} // namespace
+
+bool CBurstTSDoc::OnCommand(int id)
+{
+    switch (id) {
+    case ContTSCommand::kSettings:
+        OnSettings();
+        return true;
+    case ContTSCommand::kViewSettings:
+        OnViewSettings();
+        return true;
+    case ContTSCommand::kStart:
+        if (GetDataSet().IsAveragedData())
+            return true; // disabled: nothing runs
+        OnStartProcessing();
+        return true;
+    case ContTSCommand::kInitialProcessing:
+        OnStartProcessing();
+        return true;
+    case ContTSCommand::kShowDataGaps:
+        // Offered disabled (GetCommandState); the handler stays for a caller
+        // that routes it all the same.
+        OnShowDataGaps();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CBurstTSDoc::GetCommandState(int id, DocumentCommandState& state)
+{
+    switch (id) {
+    case ContTSCommand::kSettings:
+    case ContTSCommand::kViewSettings:
+    case ContTSCommand::kInitialProcessing:
+        state = {true, false};
+        return true;
+    case ContTSCommand::kStart:
+        state = {!GetDataSet().IsAveragedData(), false};
+        return true;
+    case ContTSCommand::kShowDataGaps:
+        state = {false, false};
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CBurstTSDoc::OnSettings()
+{
+    AppState* app = GetAppState();
+    if (app == nullptr || app->processingSheet == nullptr)
+        return;
+    app->processingSheet->Bind(this, kProcessingSheetPages, 0);
+    app->processingSheet->ShowSheet();
+}
+
+void CBurstTSDoc::OnViewSettings()
+{
+    AppState* app = GetAppState();
+    if (app == nullptr || app->viewSheet == nullptr)
+        return;
+    app->viewSheet->Bind(this, kViewSheetPages, 0);
+    app->viewSheet->ShowSheet();
+}
+
+void CBurstTSDoc::OnStartProcessing()
+{
+    AppState* app = GetAppState();
+    if (app != nullptr && app->runProcessing)
+        app->runProcessing();
+}
+
+void CBurstTSDoc::OnShowDataGaps()
+{
+    m_viewSettings.m_showDataGaps = m_viewSettings.m_showDataGaps != 0 ? 0 : 1;
+    AppState* app = GetAppState();
+    fw::ProgressPane* pane = app != nullptr ? app->progressPane : nullptr;
+    if (pane != nullptr) {
+        pane->SetWaitCursor(true);
+        pane->ShowProgress(kUpdating);
+    }
+    ReadData();
+    UpdateAllViews(nullptr, kHintNewSeries);
+    if (pane != nullptr) {
+        pane->HideProgress();
+        pane->SetWaitCursor(false);
+    }
+}
+
+void CBurstTSDoc::ReloadAfterSettings(std::intptr_t hint)
+{
+    ReadData();
+    UpdateAllViews(nullptr, hint);
 }
 
 // ---------------------------------------------------------------------------

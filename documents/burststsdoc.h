@@ -5,6 +5,7 @@
 // on demand through the wave library, and handed to the views as series.
 #pragma once
 
+#include "documents/conttsdoc.h"
 #include "documents/datasetsource.h"
 #include "documents/mydocument.h"
 #include "documents/waveseries.h"
@@ -24,7 +25,21 @@ class CMemMapFile;
 // document's, else a record of the program's own.
 CWaveProcParam& GetWorkspaceWaveProcParam(AppState* app);
 
-class CBurstTSDoc : public CMyDocument {
+// The workspace's wave settings for a data file being loaded: the settings
+// the configuration carries (on-board processing, or a processed file),
+// set up on `burst`; else the end frequencies the sampling allows and the
+// method and spectrum basis the instrument supports.
+void PrepareWorkspaceWaveSettings(CWaveProcParam& settings, const CQmConf& conf, const CConfig& model,
+                                  bool processedFile, CWaveDataEx& burst);
+
+// A view of a wave document that makes its chart anew on request.
+class WaveGraphView {
+public:
+    virtual ~WaveGraphView() = default;
+    virtual void CreateGraph() = 0;
+};
+
+class CBurstTSDoc : public CMyDocument, public SettingsSheetTarget {
 public:
     static constexpr const char* kClassName = "CBurstTSDoc";
     // Each child frame stores its main view and three pane views.
@@ -44,6 +59,8 @@ public:
     bool OnNewDocument() override;
     void Serialize(fw::Archive& ar) override;
 
+    // Asks every view of the document to make its chart anew.
+    virtual void CreateViewGraphs();
     virtual void UpdateTitle();
     virtual CSystemTime GetFirstTime();
     virtual CSystemTime GetLastTime();
@@ -87,6 +104,22 @@ public:
     // Header series: one point per slot, element (series k, slot i) at
     // k x N + i; gaps hold -99999. Returns the burst count, or 0.
     int ReadHeaderSeries(int structureId, const std::vector<int>& types, const double** x, const float** values);
+
+    // --- commands (the child frame routes them here; the processed document
+    // adds none). The ids are those of the continuous documents.
+    bool OnCommand(int id);
+    // False for an id that is not a command of the document.
+    bool GetCommandState(int id, DocumentCommandState& state);
+    void OnSettings();
+    void OnViewSettings();
+    void OnStartProcessing();
+    void OnShowDataGaps();
+
+    // --- the settings sheets' view of the document
+    CViewSettings& GetSheetViewSettings() override { return m_viewSettings; }
+    std::string GetSheetTitle() const override { return GetTitle(); }
+    bool IsWaveDocument() const override { return true; }
+    void ReloadAfterSettings(std::intptr_t hint) override;
 
     void SetDataSetSource(DataSetSource* source) noexcept { m_dataSet.Set(source); }
     DataSetSource& GetDataSet();

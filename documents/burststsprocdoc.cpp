@@ -389,6 +389,9 @@ bool CBurstTSProcDoc::BuildSpectrogram(int type, int firstBin, int lastBin, cons
         if (type == 235 || type == 236)
             PrepareFourierCoefficients();
         const CSystemTime time(m_burst->burstTime);
+        // Parameters without a time belong to no slot.
+        if (time.IsNull())
+            continue;
         while (m < slots && time > expected) {
             if (Nearest(written * slotsPerColumn) <= m)
                 writeColumn(expected, true);

@@ -218,7 +218,8 @@ int FillRawDirectionalSpectrum(const CWaveDataEx& rec, int method, int points, i
     if (spectrumType == 234 && ((method != WaveMethodSUV && method != WaveMethodMLMST) || (code & 0x40) != 0))
         return 0;
     const int f = std::clamp(rec.dirAxisCount, 0, CWaveDataEx::kMaxDirectionalBins);
-    const int d = kDirectionColumns;
+    // The directions the settings asked for; a row holds 90 at most.
+    const int d = std::clamp(rec.procPar.directionCount, 1, kDirectionColumns);
     const std::size_t total = static_cast<std::size_t>(points) * static_cast<std::size_t>(f);
     x.assign(total, 0.0f);
     y.assign(total, 0.0f);

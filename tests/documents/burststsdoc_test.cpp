@@ -1,10 +1,12 @@
 #include "documents/burststsdoc.h"
+#include "documents/burststsprocdoc.h"
 
 #include "documentfakes.h"
 #include "format/firmwareoptions.h"
 #include "records/wavelibrarycalls.h"
 #include "platform/progresspane.h"
 #include "platform/prompt.h"
+#include "testdata/datafilewriter.h"
 #include "testdata/processingfiles.h"
 #include "testdata/recordbuilder.h"
 #include "testdata/filewriter.h"
@@ -78,6 +80,33 @@ TEST(BurstTSDoc, OpensARawFileIntoBurstSlots)
     EXPECT_EQ(f.doc.GetWindowStart(), CSystemTime(f.file.burstTimes.front()));
     EXPECT_EQ(f.doc.GetWindowEnd(), CSystemTime(f.file.burstTimes.back()));
     EXPECT_EQ(f.doc.GetBurst().settings.samplesPerBurst, 8);
+}
+
+TEST(BurstTSDoc, BurstIntervalIsTheDeploymentModels)
+{
+    // 1024 samples at 1 Hz do not fit a 600 s interval: the deployment model
+    // stretches it, and the slots follow the model, whatever the times of
+    // the bursts in the file say.
+    WaveFixture f;
+    ASSERT_TRUE(f.Open({0, 1}, 1024));
+    EXPECT_EQ(f.data.raw.m_conf.GetDiagnosticsInterval(), 600u);
+    EXPECT_GT(f.data.raw.m_config.m_waveInterval, 1024);
+    EXPECT_EQ(f.doc.GetBurstInterval(), f.data.raw.m_config.m_waveInterval);
+    EXPECT_EQ(f.doc.GetBurstCount(), 1);
+}
+
+TEST(BurstTSDoc, BurstCountPerIntervalOrPerSecond)
+{
+    struct Case {
+        int interval;
+        int bursts;
+    } const cases[] = {{0, 1801}, {1, 1801}, {2, 901}, {600, 4}, {700, 3}};
+    for (const Case& c : cases) {
+        WaveFixture f;
+        ASSERT_TRUE(f.Open({0, 2, 3})); // 1800 s from the first to the last burst
+        f.data.raw.m_config.m_waveInterval = c.interval;
+        EXPECT_EQ(f.doc.CountBursts(), c.bursts) << c.interval;
+    }
 }
 
 TEST(BurstTSDoc, SpanUnderOneSecondIsRefused)
@@ -216,6 +245,209 @@ TEST(BurstTSDoc, SampleRowsByBurstLength)
     }
 }
 
+// A raw wave document over a file of the writer's kind for `extension`
+// with wave bursts (0x31 and its samples, or the stored results of a
+// processed file) after every fourth step.
+struct KindFixture {
+    bool Open(const std::string& extension, bool loading, std::function<void(CQmConf&)> configure)
+    {
+        app.dataSetLoading = loading;
+        doc.SetDataSetSource(&data);
+        doc.SetAppState(&app);
+        testdata::DataFileSpec spec = testdata::DataFileSpecFor(extension);
+        // The processed file keeps its stored results.
+        if (extension != ".wpb")
+            spec.burstIds = {0x31, 0x30, 0x30};
+        spec.configure = std::move(configure);
+        const testdata::DataFile file = testdata::MakeDataFile(spec);
+        const auto path = dir / ("run" + extension);
+        file.Write(path);
+        CSystemTime start;
+        CSystemTime end;
+        return doc.OpenDataFile(path.string(), {}, {}, start, end);
+    }
+
+    testdata::TempDir dir;
+    fw::RecordingPrompt prompt;
+    fw::ScopedPrompt scopedPrompt{prompt};
+    AppState app;
+    OwnedDataSet data;
+    CBurstTSDoc doc;
+};
+
+void WithAst(CQmConf& c, bool ast) { c.Set(QmConfField::kFirmwareOptionWord, ast ? FirmwareOption::kAst : 0); }
+
+TEST(BurstTSDoc, WaveSettingsBlockByKind)
+{
+    struct Case {
+        const char* name;
+        const char* extension;
+        std::function<void(CQmConf&)> configure;
+        int samplingCode;
+        int coordinateCode;
+    } const cases[] = {
+        {"profiler, 1 Hz", ".wpr", [](CQmConf& c) { c.SetWaveSamplingMode(0); c.SetSuvDataCollection(0); }, 1, 2},
+        {"profiler, 2 Hz", ".wpr", [](CQmConf& c) { c.SetWaveSamplingMode(1); c.SetSuvDataCollection(0); }, 2, 2},
+        {"profiler, 0.75 Hz", ".wpr", [](CQmConf& c) { c.SetWaveSamplingMode(2); }, 0, 2},
+        {"profiler, SUV", ".wpr", [](CQmConf& c) { WithAst(c, true); c.SetSuvDataCollection(1); }, 1, 0},
+        {"older profiler", ".prf", [](CQmConf&) {}, 1, 2},
+        {"current meter, XYZ", ".svt", [](CQmConf& c) { c.SetCoordinateSystem(1); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        KindFixture f;
+        ASSERT_TRUE(f.Open(c.extension, false, [&c](CQmConf& conf) {
+            c.configure(conf);
+            conf.SetUser440(3);
+        })) << c.name;
+        const WaveBurstSettings& block = f.doc.GetBurst().settings;
+        CQmConf& conf = f.data.raw.m_conf;
+        EXPECT_EQ(block.familyCode, conf.DetectInstrumentKind()) << c.name;
+        EXPECT_EQ(block.samplingRateCode, c.samplingCode) << c.name;
+        EXPECT_EQ(block.velocityCoordCode, c.coordinateCode) << c.name;
+        const double frequency = conf.GetHeadFrequency() * 1000.0;
+        ASSERT_GT(frequency, 0.0) << c.name;
+        EXPECT_DOUBLE_EQ(block.acousticFrequency, frequency) << c.name;
+        EXPECT_NEAR(block.blankingDistance, 750.0 / (frequency * 0.0625) * 300.0, 1e-9) << c.name;
+        EXPECT_EQ(block.cellWord, 3) << c.name;
+        EXPECT_EQ(block.hasAst, conf.HasAst() ? 1 : 0) << c.name;
+        EXPECT_EQ(block.modelBeams, f.data.raw.m_config.m_beams) << c.name;
+    }
+}
+
+TEST(BurstTSDoc, WorkspaceWaveDefaultsWhileADataSetLoads)
+{
+    struct Case {
+        const char* name;
+        const char* extension;
+        std::function<void(CQmConf&)> configure;
+        int method;
+        int basis;
+        double end;
+        double astEnd;
+    } const cases[] = {
+        {"profiler with AST", ".wpr", [](CQmConf& c) { WithAst(c, true); c.SetSuvDataCollection(0); },
+         WaveMethodMLMST, WaveBasisOptimized, 0.49, 0.99},
+        {"profiler with AST and SUV", ".wpr", [](CQmConf& c) { WithAst(c, true); c.SetSuvDataCollection(1); },
+         WaveMethodSUV, WaveBasisOptimized, 0.49, 0.99},
+        {"profiler without AST, 2 Hz", ".wpr", [](CQmConf& c) { WithAst(c, false); c.SetWaveSamplingMode(1); },
+         WaveMethodMLM, WaveBasisPressure, 0.99, 1.99},
+        {"profiler without AST, 0.75 Hz", ".wpr", [](CQmConf& c) { WithAst(c, false); c.SetWaveSamplingMode(2); },
+         WaveMethodMLM, WaveBasisPressure, 0.37, 0.74},
+        {"older profiler", ".prf", [](CQmConf&) {}, WaveMethodPUV, WaveBasisPressure, 0.49, 0.99},
+        {"current meter", ".svt", [](CQmConf&) {}, WaveMethodPUV, WaveBasisPressure, 0.49, 0.99},
+    };
+    for (const Case& c : cases) {
+        for (bool loading : {true, false}) {
+            KindFixture f;
+            CWaveProcParam& settings = GetWorkspaceWaveProcParam(&f.app);
+            const CWaveProcParam saved = settings;
+            settings.m_method = 0;
+            settings.m_spectrumBasis = -1;
+            settings.m_endFrequency = 0.0;
+            settings.m_astEndFrequency = 0.0;
+            ASSERT_TRUE(f.Open(c.extension, loading, c.configure)) << c.name;
+            ASSERT_EQ(f.data.raw.m_config.m_onboardProcessing, 0) << c.name;
+            if (loading) {
+                EXPECT_EQ(settings.m_method, c.method) << c.name;
+                EXPECT_EQ(settings.m_spectrumBasis, c.basis) << c.name;
+                EXPECT_DOUBLE_EQ(settings.m_endFrequency, c.end) << c.name;
+                EXPECT_DOUBLE_EQ(settings.m_astEndFrequency, c.astEnd) << c.name;
+            } else {
+                // Only a data set being loaded sets the workspace's settings.
+                EXPECT_EQ(settings.m_method, 0) << c.name;
+                EXPECT_EQ(settings.m_spectrumBasis, -1) << c.name;
+                EXPECT_EQ(settings.m_endFrequency, 0.0) << c.name;
+            }
+            settings = saved;
+        }
+    }
+}
+
+TEST(BurstTSDoc, StoredSettingsOfTheConfigurationBecomeTheWorkspaces)
+{
+    // An instrument that processes on board, and a processed data file,
+    // carry the wave settings in their configuration.
+    for (const char* extension : {".wpr", ".wpb"}) {
+        KindFixture f;
+        CWaveProcParam& settings = GetWorkspaceWaveProcParam(&f.app);
+        const CWaveProcParam saved = settings;
+        settings.m_method = 0;
+        ASSERT_TRUE(f.Open(extension, true, [](CQmConf& c) {
+            WithAst(c, false);
+            c.SetDiagWaveEnabled(1);
+            c.SetOnboardWaveProcessing(1);
+            c.SetWaveMethod(WaveMethodPUV);
+        })) << extension;
+        CWaveProcParam expected;
+        expected.SetDefaultsFromConfig(f.data.raw.m_conf);
+        ASSERT_EQ(expected.m_method, WaveMethodPUV);
+        EXPECT_EQ(settings.m_method, expected.m_method) << extension;
+        EXPECT_DOUBLE_EQ(settings.m_endFrequency, expected.m_endFrequency) << extension;
+        EXPECT_EQ(settings.m_spectrumBasis, expected.m_spectrumBasis) << extension;
+        // The burst record is set up with them.
+        EXPECT_EQ(f.doc.GetBurst().procPar.method, expected.m_method) << extension;
+        settings = saved;
+    }
+}
+
+TEST(BurstTSDoc, Commands)
+{
+    WaveFixture f;
+    docfakes::FakeSheet processing;
+    docfakes::FakeSheet view;
+    int runs = 0;
+    f.app.processingSheet = &processing;
+    f.app.viewSheet = &view;
+    f.app.runProcessing = [&runs] { ++runs; return true; };
+    struct Case {
+        int id;
+        bool enabled;
+    } const cases[] = {
+        {32876, true}, {32862, true}, {32884, true}, {32908, true}, {33127, false},
+    };
+    for (const Case& c : cases) {
+        DocumentCommandState state{!c.enabled, true};
+        ASSERT_TRUE(f.doc.GetCommandState(c.id, state)) << c.id;
+        EXPECT_EQ(state.enabled, c.enabled) << c.id;
+        EXPECT_FALSE(state.checked) << c.id;
+    }
+    DocumentCommandState state;
+    EXPECT_FALSE(f.doc.GetCommandState(33000, state));
+    EXPECT_FALSE(f.doc.OnCommand(33000));
+
+    ASSERT_TRUE(f.doc.OnCommand(32876));
+    EXPECT_EQ(processing.target, &f.doc);
+    EXPECT_EQ(processing.pageMask, 4u);
+    EXPECT_EQ(processing.shows, 1);
+    ASSERT_TRUE(f.doc.OnCommand(32908));
+    EXPECT_EQ(view.target, &f.doc);
+    EXPECT_EQ(view.pageMask, 50u);
+    EXPECT_EQ(view.shows, 1);
+    EXPECT_TRUE(f.doc.IsWaveDocument());
+
+    f.doc.OnCommand(32862);
+    f.doc.OnCommand(32884);
+    EXPECT_EQ(runs, 2);
+    // An averaged data set cannot be processed: "S&tart" is disabled.
+    f.data.averaged = true;
+    ASSERT_TRUE(f.doc.GetCommandState(32862, state));
+    EXPECT_FALSE(state.enabled);
+    f.doc.OnCommand(32862);
+    EXPECT_EQ(runs, 2);
+    f.doc.OnCommand(32884);
+    EXPECT_EQ(runs, 3);
+
+    // The gaps handler flips the flag and redraws the views.
+    docfakes::FakeView v;
+    f.doc.AddView(&v);
+    const int before = f.doc.GetViewSettings().m_showDataGaps;
+    f.doc.OnShowDataGaps();
+    EXPECT_NE(f.doc.GetViewSettings().m_showDataGaps, before);
+    ASSERT_FALSE(v.hints.empty());
+    EXPECT_EQ(v.hints.back(), CBurstTSDoc::kHintNewSeries);
+    f.doc.RemoveView(&v);
+}
+
 std::vector<std::uint8_t> Concat(const std::vector<std::vector<std::uint8_t>>& records)
 {
     std::vector<std::uint8_t> out;
@@ -336,11 +568,14 @@ public:
     fw::WindowPlacement placement;
 };
 
-TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
+// Both wave documents store four views per frame and open the frames that
+// are missing when read.
+template <class Doc>
+void CheckWaveArchive(const std::string& title)
 {
     std::deque<WaveFrame> frames;
-    CBurstTSDoc stored;
-    stored.SetTitle("run:wave(raw)");
+    Doc stored;
+    stored.SetTitle(title);
     for (int i = 0; i < 2; ++i) {
         WaveFrame& f = frames.emplace_back();
         f.AttachTo(stored);
@@ -353,7 +588,7 @@ TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
     stored.Serialize(out);
 
     fw::Archive counts(out.GetBuffer());
-    EXPECT_EQ(counts.ReadString(), "run:wave(raw)");
+    EXPECT_EQ(counts.ReadString(), title);
     std::array<std::uint8_t, fw::WindowPlacement::kSize> placement{};
     counts.ReadBytes(fw::MutableBytes(placement.data(), placement.size()));
     EXPECT_EQ(counts.ReadInt32(), 2);
@@ -361,7 +596,7 @@ TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
 
     // Reading into a document with its first frame opens one more.
     std::deque<WaveFrame> opened;
-    CBurstTSDoc loaded;
+    Doc loaded;
     opened.emplace_back().AttachTo(loaded);
     int opens = 0;
     loaded.SetFrameOpener([&](CMyDocument& doc) -> DocumentFrame* {
@@ -373,15 +608,40 @@ TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
     fw::Archive in(out.GetBuffer());
     loaded.Serialize(in);
     EXPECT_EQ(opens, 1);
-    EXPECT_EQ(loaded.GetTitle(), "run:wave(raw)");
+    EXPECT_EQ(loaded.GetTitle(), title);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1].contour.value, 14);
     EXPECT_EQ(opened[0].burst.value, 2);
 
     // A frame that cannot be made ends the load with the archive error.
-    CBurstTSDoc refused;
+    Doc refused;
     fw::Archive again(out.GetBuffer());
     EXPECT_THROW(refused.Serialize(again), fw::ArchiveException);
+}
+
+TEST(BurstTSDoc, ArchiveStoresFourViewsPerFrameAndOpensTheMissingFrames)
+{
+    CheckWaveArchive<CBurstTSDoc>("run:wave(raw)");
+    CheckWaveArchive<CBurstTSProcDoc>("run:wave");
+}
+
+TEST(BurstTSDoc, CreateViewGraphsAsksEveryWaveView)
+{
+    struct GraphView : fw::DocumentObserver, WaveGraphView {
+        void OnUpdate(fw::DocumentObserver*, std::intptr_t) override {}
+        void CreateGraph() override { ++made; }
+        int made = 0;
+    };
+    CBurstTSDoc doc;
+    GraphView a;
+    GraphView b;
+    docfakes::FakeView other; // no wave chart
+    doc.AddView(&a);
+    doc.AddView(&other);
+    doc.AddView(&b);
+    doc.CreateViewGraphs();
+    EXPECT_EQ(a.made, 1);
+    EXPECT_EQ(b.made, 1);
 }
 
 TEST(BurstTSDoc, SeaBurstProcessesThroughTheLinkedLibrary)

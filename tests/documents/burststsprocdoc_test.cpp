@@ -35,7 +35,7 @@ fw::SYSTEMTIME SlotTime(int slot)
 
 // The stored results of one burst, as the processing run writes them.
 struct StoredBurst {
-    int slot = 0;
+    int slot = 0; // below 0: an empty clock
     std::uint8_t spectrumType = 0; // the energy spectrum the parameters name
     bool withSpectrum = true;
     std::vector<std::uint16_t> pressure; // 0x62 basis 0, scale 1
@@ -66,7 +66,7 @@ void WriteProcessedFile(const fs::path& path, const std::vector<StoredBurst>& bu
     };
     testdata::SeriesFile file(spec, 60);
     for (const StoredBurst& b : bursts) {
-        const fw::SYSTEMTIME t = SlotTime(b.slot);
+        const fw::SYSTEMTIME t = b.slot < 0 ? fw::SYSTEMTIME{} : SlotTime(b.slot);
         if (profiles)
             file.AddProfile(t, testdata::PatternValues(3, 20));
         testdata::WaveParameterValues p;
@@ -387,8 +387,11 @@ TEST(BurstTSProcDoc, SpectrogramGapColumns)
     } const cases[] = {{true, kNoWaveValue}, {false, 0.0f}};
     for (const Case& c : cases) {
         ProcFixture f;
-        // Slots 1 and 2 hold no burst; back-to-back groups read one by one.
-        ASSERT_TRUE(f.Open({{0, 0, true, Ramp(8, 1)}, {3, 0, true, Ramp(8, 31)}, {4, 0, true, Ramp(8, 41)}}, false));
+        // Slots 1 and 2 hold no burst (a group without a time belongs to no
+        // slot); back-to-back groups read one by one.
+        ASSERT_TRUE(f.Open({{0, 0, true, Ramp(8, 1)}, {-1, 0, true, Ramp(8, 91)}, {3, 0, true, Ramp(8, 31)},
+                            {4, 0, true, Ramp(8, 41)}},
+                           false));
         f.doc.GetViewSettings().m_showDataGaps = c.showGaps ? 1 : 0;
         const Grid g = Build(f, 233, 8, 1, 1, 5);
         ASSERT_EQ(g.columns, 5);

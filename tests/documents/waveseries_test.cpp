@@ -264,4 +264,36 @@ TEST(WaveSpectra, DirectionalSpectrumBelowTheAliasCutOff)
     }
 }
 
+TEST(WaveSpectra, DirectionPointsSpanTheRequestedDirections)
+{
+    struct Case {
+        int directions;
+        int points;
+        std::vector<int> columns; // of the points 0, 1, last
+    } const cases[] = {
+        {90, 37, {0, 2, 89}},
+        {36, 37, {0, 1, 35}},
+        {0, 37, {0, 0, 0}},      // a damaged count: one direction
+        {500, 37, {0, 2, 89}},   // no more than a row holds
+    };
+    for (const Case& c : cases) {
+        auto wave = std::make_unique<CWaveDataEx>();
+        wave->hasResults = 1;
+        wave->dirAxisCount = 1;
+        wave->dirAxis[0] = 0.1f;
+        wave->wavePar.aliasCutoffFrequency = 1.0f;
+        wave->spectrum.pressureEnergy[0] = 1.0f;
+        wave->procPar.directionCount = c.directions;
+        for (int j = 0; j < 90; ++j)
+            wave->fullDirSpectrum.value[0][j] = static_cast<float>(j + 1);
+        std::vector<float> x, y, v;
+        double scale = 0.0;
+        ASSERT_EQ(FillRawDirectionalSpectrum(*wave, WaveMethodPUV, c.points, 233, scale, x, y, v), 1);
+        const int last = c.points - 1;
+        EXPECT_EQ(v[0], static_cast<float>(c.columns[0] + 1)) << c.directions;
+        EXPECT_EQ(v[1], static_cast<float>(c.columns[1] + 1)) << c.directions;
+        EXPECT_EQ(v[static_cast<std::size_t>(last)], static_cast<float>(c.columns[2] + 1)) << c.directions;
+    }
+}
+
 } // namespace
