@@ -11,19 +11,18 @@
 #pragma once
 
 #include "charts/peview.h"
+#include "documents/burststsdoc.h"
 #include "documents/mydocument.h"
 
 #include <QDialog>
 
 #include <span>
 
-class CBurstTSDoc;
-
 namespace fw {
 class Archive;
 }
 
-class CWaveView : public CPEView, public FramedView, public ArchivedView {
+class CWaveView : public CPEView, public FramedView, public ArchivedView, public WaveGraphView {
     Q_OBJECT
 
 public:
@@ -44,8 +43,9 @@ public:
     DocumentFrame* GetParentFrame() override { return frame; }
     void Serialize(fw::Archive& ar) override;
 
-    // Adds the view's graph with its defaults and default axes.
-    virtual void CreateGraph() = 0;
+    // Adds the view's graph with its defaults and default axes (also when
+    // the document asks its views to make their charts anew).
+    void CreateGraph() override = 0;
     // Shows or hides the axis of `quantity` (the directional-spectrum view:
     // the spectrum type) and refills the graph.
     virtual void SwitchSeries(CPEGraph* graph, int quantity) = 0;

@@ -184,6 +184,22 @@ TEST(WaveViews, InitialUpdateMakesTheDefaultGraphUnlessAWorkspaceIsRead)
     EXPECT_EQ(charts.made.back()->getText(2105), "AST spectrum");
 }
 
+TEST(WaveViews, TheDocumentAsksItsViewsForChartsAnew)
+{
+    FakeCharts charts;
+    WaveDocFixture f;
+    f.app.workspaceLoading = true;
+    std::vector<std::unique_ptr<CWaveView>> views;
+    for (const char* name : {"CBurstTSView", "CBurstView", "CBurstProcView", "CBurstContourView"}) {
+        views.push_back(MakeView(name, &f.doc));
+        views.back()->OnInitialUpdate();
+        ASSERT_EQ(views.back()->GetGraphCount(), 0) << name;
+    }
+    f.doc.CreateViewGraphs();
+    for (const auto& view : views)
+        EXPECT_EQ(view->GetGraphCount(), 1) << view->GetRuntimeClassName();
+}
+
 TEST(WaveViews, CommandTablesMapToTheirQuantities)
 {
     struct Case {
