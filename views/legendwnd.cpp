@@ -40,6 +40,9 @@ CLegendWnd::CLegendWnd(QObject* owner, QWidget* parent) : QWidget(parent), owner
         colours_[static_cast<std::size_t>(i)] = LegendColour(i);
     CreateLegendFont();
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The overlays only paint: the chart beneath takes the mouse (read-out,
+    // picking, zoom and its menu).
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 CLegendWnd::~CLegendWnd() = default;
@@ -121,6 +124,7 @@ void CLegendWnd::paintEvent(QPaintEvent* /*event*/)
 CTickMaskWnd::CTickMaskWnd(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void CTickMaskWnd::PlaceBesideChart(pe::ChartApi* chart)

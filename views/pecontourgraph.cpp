@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 namespace {
@@ -105,6 +106,19 @@ double CPEContourGraph::GetDefaultMaximum(int quantity) const
 {
     const auto it = defaultMaximum_.find(quantity);
     return it == defaultMaximum_.end() ? 0.0 : it->second;
+}
+
+void CPEContourGraph::StoreColourRange(int quantity, double minimum, double maximum)
+{
+    if (!std::isfinite(minimum) || !std::isfinite(maximum))
+        return;
+    defaultMinimum_[quantity] = minimum;
+    defaultMaximum_[quantity] = maximum;
+}
+
+bool CPEContourGraph::HasColourRange(int quantity) const
+{
+    return defaultMinimum_.count(quantity) != 0;
 }
 
 void CPEContourGraph::InitDefaults()

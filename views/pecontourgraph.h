@@ -53,6 +53,11 @@ public:
     double GetValueMaximum() const noexcept { return valueMaximum_; }
     double GetDefaultMinimum(int quantity) const;
     double GetDefaultMaximum(int quantity) const;
+    // The colour range kept for a quantity, which SetQuantity shows again
+    // when the quantity comes back. Ignored unless both are finite.
+    void StoreColourRange(int quantity, double minimum, double maximum);
+    // Whether a colour range is kept for the quantity.
+    bool HasColourRange(int quantity) const;
 
 private:
     void InitRanges();

@@ -10,13 +10,28 @@
 #include "platform/dateformat.h"
 #include "platform/progresspane.h"
 #include "platform/strformat.h"
+#include "charts/peexportdlg.h"
+#include "framework/commandtable.h"
+#include "framework/prompter.h"
 #include "views/pecontourgraph.h"
 #include "workspace/appstate.h"
 
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QResizeEvent>
+#include <QSvgGenerator>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <span>
 
 namespace {
@@ -34,9 +49,48 @@ constexpr CommandQuantity kCommands[] = {
     {33045, 236},
 };
 
+constexpr int kFirstQuantityCommand = 33002;
+constexpr int kLastQuantityCommand = 33023;
+constexpr int kFirstWaveCommand = 33042;
+constexpr int kLastWaveCommand = 33045;
+
+// Hot-spot types of a click on a marker line.
+constexpr int kHotCellLine = 9;
+constexpr int kHotTimeLine = 10;
+// The table text of the read-out.
+constexpr int kTableText = 2954;
+// The chart's own marker line style and automatic colour.
+constexpr int kSolidLine = 0;
+
+// Rounds half away from zero.
+long long RoundHalfAway(double v)
+{
+    return static_cast<long long>(v < 0.0 ? std::ceil(v - 0.5) : std::floor(v + 0.5));
+}
+
+bool ReadOne(pe::ChartApi& chart, int id, double& v)
+{
+    return chart.getElem(id, 0, v) && std::isfinite(v);
+}
+
+void WriteOne(pe::ChartApi& chart, int id, double v) { chart.setArray(id, std::span<const double>(&v, 1)); }
+
 } // namespace
 
-CPEContourView::CPEContourView(fw::Document* document, QWidget* parent) : CPEView(document, parent) {}
+CPEContourView::CPEContourView(fw::Document* document, QWidget* parent) : CPEView(document, parent)
+{
+    const auto quantity = [this](int id) { OnQuantityCommand(id); };
+    OnCommandRange(kFirstQuantityCommand, kLastQuantityCommand, quantity);
+    OnCommandRange(kFirstWaveCommand, kLastWaveCommand, quantity);
+    const auto check = [this](fw::CommandState& state) {
+        const CPEContourGraph* graph = GetContourGraph();
+        state.checked = graph != nullptr && QuantityOfCommand(state.id) >= 0 &&
+                        QuantityOfCommand(state.id) == graph->GetQuantity();
+    };
+    OnUpdateRange(kFirstQuantityCommand, kLastQuantityCommand, check);
+    OnUpdateRange(kFirstWaveCommand, kLastWaveCommand, check);
+    OnCommand(fw::cmd::kRefreshWindow, [this] { OnUpdate(nullptr, 1); });
+}
 
 CPEContourView::~CPEContourView()
 {
@@ -246,21 +300,46 @@ bool CPEContourView::RebuildContour(const QRect& rect)
 
 bool CPEContourView::OnQuantityCommand(int command)
 {
-    if (command < 33002 || (command > 33023 && (command < 33042 || command > 33045)))
+    if (command < kFirstQuantityCommand ||
+        (command > kLastQuantityCommand && (command < kFirstWaveCommand || command > kLastWaveCommand)))
         return false;
     CPEContourGraph* graph = GetContourGraph();
     const int quantity = QuantityOfCommand(command);
     if (graph == nullptr || quantity < 0)
         return true;
+    // The range shown is kept for the quantity left, and the one kept for
+    // the new quantity (its default at first) comes back.
+    double lo = graph->Y2Range().minimum;
+    double hi = graph->Y2Range().maximum;
+    if (grid_.HasColourRange())
+        grid_.GetColourRange(lo, hi);
+    graph->StoreColourRange(graph->GetQuantity(), lo, hi);
     graph->SetQuantity(quantity);
     rebuild_ = true;
     const CPEScaleRange& colour = graph->Y2Range();
     grid_.SetColourRange(colour.minimum, colour.maximum);
+    graph->SetYScale2(1, 3, colour.minimum, colour.maximum);
+    if (IsZoomed())
+        AfterZoom(*graph);
     graph->Refresh();
     fw::PostUserMessage(FrameReceiver(), kMessageTimePoint);
     if (image_)
         image_->update();
     return true;
+}
+
+bool CPEContourView::ExecuteCommand(int id)
+{
+    switch (id) {
+    case fw::cmd::kPrint: OnFilePrint(); return true;
+    case kPrintDirect: {
+        QPrinter printer(QPrinter::HighResolution);
+        PrintTo(printer);
+        return true;
+    }
+    case fw::cmd::kPrintPreview: OnFilePrintPreview(); return true;
+    default: return CPEView::ExecuteCommand(id);
+    }
 }
 
 void CPEContourView::PlaceOverlays(bool repaint)
@@ -307,4 +386,440 @@ void CPEContourView::Serialize(fw::Archive& ar)
         contour->SetQuantity(quantity);
     graph->ApplyAxes();
     graph->Refresh();
+}
+
+// ---------------------------------------------------------------- zoom
+
+void CPEContourView::SnapZoom(pe::ChartApi& chart, bool x)
+{
+    const int fromId = x ? 3248 : 3284;
+    const int toId = x ? 3249 : 3285;
+    double from = 0.0;
+    double to = 0.0;
+    if (!ReadOne(chart, fromId, from) || !ReadOne(chart, toId, to))
+        return;
+    // Outward to whole cells, so that no cell shows in part.
+    WriteOne(chart, fromId, x ? grid_.FloorX(from) : grid_.FloorY(from));
+    WriteOne(chart, toId, x ? grid_.CeilX(to) : grid_.CeilY(to));
+}
+
+void CPEContourView::RedrawAfterSnap(CPEGraph& graph)
+{
+    pe::ChartApi* chart = graph.GetChart();
+    if (chart == nullptr)
+        return;
+    chart->reinit(true);
+    chart->rebuildImage();
+    PlaceOverlays(true);
+}
+
+void CPEContourView::AfterZoom(CPEGraph& graph)
+{
+    pe::ChartApi* chart = graph.GetChart();
+    if (chart == nullptr)
+        return;
+    WriteOne(*chart, 3073, graph.XRange().minimum);
+    WriteOne(*chart, 3074, graph.XRange().maximum);
+    SnapZoom(*chart, true);
+    SnapZoom(*chart, false);
+    const CContTSDoc* doc = ContinuousDocument();
+    if (doc != nullptr && !doc->GetRawPings()) {
+        // The zoom window, or the whole range when the zoom was undone.
+        graph.GetViewRange(range_[0], range_[1], range_[2], range_[3]);
+        fw::PostUserMessage(FrameReceiver(), kMessageRange, 2, 0, {range_[0], range_[1], range_[2], range_[3]});
+    }
+    RedrawAfterSnap(graph);
+}
+
+void CPEContourView::OnChartNotify3966(CPEGraph* graph)
+{
+    CPEView::OnChartNotify3966(graph);
+    // The release that ends the zoom is no selection, and the image keeps
+    // its colours.
+    zoomHold_ = true;
+    AfterZoom(*graph);
+}
+
+void CPEContourView::OnChartNotify3967(CPEGraph* graph) { AfterZoom(*graph); }
+
+void CPEContourView::OnChartNotify3981(CPEGraph* graph)
+{
+    pe::ChartApi* chart = graph->GetChart();
+    if (chart == nullptr || chart->getInt(2106) != 8)
+        return;
+    SnapZoom(*chart, true);
+    RedrawAfterSnap(*graph);
+}
+
+void CPEContourView::OnChartNotify3982(CPEGraph* graph)
+{
+    pe::ChartApi* chart = graph->GetChart();
+    if (chart == nullptr || chart->getInt(2106) != 8)
+        return;
+    SnapZoom(*chart, false);
+    RedrawAfterSnap(*graph);
+}
+
+void CPEContourView::OnChartNotify3961(CPEGraph*, int) { PlaceOverlays(false); }
+
+void CPEContourView::OnChartNotify3954(CPEGraph*) { buttonHeld_ = true; }
+
+bool CPEContourView::SetColourRange(CPEGraph&, double minimum, double maximum)
+{
+    grid_.SetColourRange(minimum, maximum);
+    if (image_)
+        image_->update();
+    return true;
+}
+
+// ---------------------------------------------------------------- mouse
+
+void CPEContourView::ClearMouseState(pe::ChartApi& chart, CPEGraph& graph)
+{
+    chart.setInt(2618, 0);
+    chart.setInt(2619, 0);
+    chart.setInt(2617, 0);
+    chart.setInt(2622, 0);
+    graph.RefreshPartial();
+}
+
+void CPEContourView::OnChartNotify3969(CPEGraph* graph)
+{
+    if (!grid_.HasColourRange())
+        return;
+    if (fullGrid_) {
+        // Back from the full grid of a text export to the image.
+        OnUpdate(nullptr, 1);
+        fullGrid_ = false;
+    }
+    const int mode = GetMouseMode();
+    pe::ChartApi* chart = graph->GetChart();
+    if (mode == 0 || chart == nullptr || ContinuousDocument() == nullptr)
+        return;
+    double x = 0.0;
+    double y = 0.0;
+    if (!graph->PixelToGraph(x, y)) {
+        if (chart->getInt(2617) != 0 && !buttonHeld_) {
+            chart->setInt(2617, 0);
+            chart->setInt(2622, 0);
+            graph->RefreshPartial();
+        }
+        return;
+    }
+    const int b = graph->IndexFromX(x);
+    double pointTime = 0.0;
+    double pointY = 0.0;
+    chart->get2D(3013, 0, b, pointTime);
+    chart->getElem(2140, b, pointY);
+    if (pointY != static_cast<double>(CContourData::kMissing)) {
+        if (chart->getInt(2617) == 0)
+            chart->setInt(2617, mode == 2 ? 1 : 4);
+        chart->setInt(2622, 1);
+        if (!buttonHeld_) {
+            chart->setInt(2618, 0);
+            chart->setInt(2619, mode == 2 ? b : 0);
+        }
+    }
+    double x0 = 0.0;
+    double x1 = 0.0;
+    double y0 = 0.0;
+    double y1 = 0.0;
+    if (!graph->GetViewRange(x0, x1, y0, y1))
+        return;
+    const double yLow = std::min(y0, y1);
+    const double yHigh = std::max(y0, y1);
+    const double column = static_cast<double>(b - graph->IndexFromX(x0)) / std::max(grid_.GetColumnStep(), 1.0);
+    const int cursorRow = grid_.RowFromY(y);
+    const double row = grid_.IsDownLooking() ? cursorRow - grid_.RowFromY(yLow) : grid_.RowFromY(yHigh) - cursorRow;
+    // The image may hold fewer rows than are visible: rows thin as columns do.
+    const long long c = RoundHalfAway(column);
+    const long long r = RoundHalfAway(row / std::max(grid_.GetImageRowStep(), 1.0));
+    if (c < 0 || c >= grid_.GetImageColumns() || r < 0 || r >= grid_.GetImageRows())
+        return;
+    const float value = grid_.GetValue(static_cast<int>(c), static_cast<int>(r));
+    const std::string text = FormatReadout(pointTime, grid_.GetCellPosition(cursorRow), value);
+    chart->setInt(2977, 0);
+    chart->setElem(2959, 0, static_cast<double>(text.size()));
+    chart->set2DText(kTableText, 0, 0, text);
+    chart->redraw();
+}
+
+void CPEContourView::TimeMarkerRemoved(int index)
+{
+    for (std::int32_t* kept : {&timeAnnotation_, &nextTimeAnnotation_}) {
+        if (*kept == index)
+            *kept = -1;
+        else if (*kept > index)
+            --*kept;
+    }
+}
+
+void CPEContourView::OnChartNotify3971(CPEGraph* graph)
+{
+    buttonHeld_ = false;
+    // The chart reports the release that ends a rubber-band zoom before the
+    // zoom itself: the pick runs once the release has been handled, so that
+    // such a release is seen as the end of a zoom and picks nothing.
+    const bool shift = (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0;
+    QMetaObject::invokeMethod(
+        this,
+        [this, graph, shift] {
+            for (int i = 0; i < GetGraphCount(); ++i)
+                if (GetGraphAt(i) == graph)
+                    PickAt(graph, shift);
+        },
+        Qt::QueuedConnection);
+}
+
+void CPEContourView::PickAt(CPEGraph* graph, bool shift)
+{
+    if (zoomHold_) {
+        zoomHold_ = false;
+        return;
+    }
+    pe::ChartApi* chart = graph->GetChart();
+    CContTSDoc* doc = ContinuousDocument();
+    const int mode = GetMouseMode();
+    double x = 0.0;
+    double y = 0.0;
+    if (mode == 0 || chart == nullptr || doc == nullptr || !graph->PixelToGraph(x, y))
+        return;
+    const std::vector<std::int32_t> hot = chart->getInts(2610);
+    const int hotType = hot.size() >= 2 ? hot[0] : 0;
+    if (hotType == kHotCellLine) {
+        graph->YLines().Remove(hot[1]);
+        graph->Refresh();
+        fw::PostUserMessage(FrameReceiver(), kMessageCell, graph->GetQuantity());
+    } else if (hotType == kHotTimeLine) {
+        if (graph->XLines().Remove(hot[1]) >= 0)
+            TimeMarkerRemoved(hot[1]);
+        graph->Refresh();
+        fw::PostUserMessage(FrameReceiver(), kMessageTimePoint);
+    } else if (shift || mode == 1) {
+        const int cell = grid_.RowFromY(y);
+        const int label = cell + (doc->HasSecondHead() ? 0 : 1);
+        const double position = grid_.GetCellPosition(cell);
+        graph->YLines().Add(fw::Format("|RC%d", label).c_str(), doc->IsDepthAxis() ? -position : position, cell,
+                            kSolidLine, CAnnotations::kAutomaticColour);
+        fw::PostUserMessage(FrameReceiver(), kMessageCell, graph->GetQuantity());
+        chart->setText(3054, "C999");
+        ClearMouseState(*chart, *graph);
+    } else {
+        const int point = graph->IndexFromX(x);
+        double pointX = 0.0;
+        if (!chart->get2D(3013, 0, point, pointX))
+            return;
+        const int count = graph->XLines().Add(fw::Format("|TP%d", point + 1).c_str(), pointX, point, kSolidLine,
+                                              CAnnotations::kAutomaticColour);
+        if (count > 0 && mode == 2) {
+            nextTimeAnnotation_ = count - 1;
+            doc->SetPlaybackPosition(point);
+        }
+        fw::PostUserMessage(FrameReceiver(), kMessageTimePoint);
+        ClearMouseState(*chart, *graph);
+    }
+    if (image_)
+        image_->update();
+}
+
+void CPEContourView::MoveTimeMarker(int point)
+{
+    CPEGraph* graph = GetGraph();
+    pe::ChartApi* chart = graph != nullptr ? graph->GetChart() : nullptr;
+    if (chart == nullptr)
+        return;
+    double pointX = 0.0;
+    if (point < 0 || !chart->get2D(3013, 0, point, pointX))
+        return;
+    // One marker follows the playback; the marker the playback started
+    // from stays.
+    if (timeAnnotation_ >= 0 && graph->XLines().Remove(timeAnnotation_) >= 0)
+        TimeMarkerRemoved(timeAnnotation_);
+    timeAnnotation_ = nextTimeAnnotation_;
+    const int count = graph->XLines().Add(fw::Format("|TP%d", point + 1).c_str(), pointX, point, kSolidLine,
+                                          CAnnotations::kAutomaticColour);
+    if (count > 0)
+        timeAnnotation_ = count - 1;
+    graph->Refresh();
+    fw::PostUserMessage(FrameReceiver(), kMessageTimePoint);
+    if (image_)
+        image_->update();
+}
+
+bool CPEContourView::OnUserMessage(const fw::UserMessageEvent& message)
+{
+    switch (message.Message()) {
+    case kMessagePlayback:
+        if (message.LParam() >= 0 && message.LParam() <= std::numeric_limits<std::int32_t>::max())
+            MoveTimeMarker(static_cast<int>(message.LParam()));
+        return true;
+    case kMessageQuery: return true;
+    case kMessageClipboard: CopyToClipboard(static_cast<int>(message.WParam())); return true;
+    default: return CPEView::OnUserMessage(message);
+    }
+}
+
+// ---------------------------------------------------------------- menu and export
+
+void CPEContourView::OnChartNotify3980(CPEGraph* graph)
+{
+    pe::ChartApi* chart = graph->GetChart();
+    if (chart == nullptr || GetMenuAxis() < 0)
+        return;
+    switch (chart->getInt(2675)) {
+    case 5:
+        chart->setInt(2170, 0);
+        graph->SetupMenuFull();
+        chart->customize();
+        chart->setInt(2170, 1);
+        break;
+    case 6: OnExportDialog(); break;
+    case 7: OnFilePrint(); break;
+    default: CPEView::OnChartNotify3980(graph); break;
+    }
+}
+
+void CPEContourView::OnExportDialog()
+{
+    CPEExportDlg dialog(this);
+    dialog.m_format = CPEExportDlg::kBmp;
+    dialog.m_destination = CPEExportDlg::kClipboard;
+    dialog.m_path.clear();
+    dialog.m_width = 152.4;
+    dialog.m_height = 101.6;
+    dialog.m_largeFont = false;
+    dialog.m_unit = 1;
+    dialog.OnInitDialog();
+    if (fw::GetPrompter().RunModal(dialog) != QDialog::Accepted)
+        return;
+    switch (dialog.m_destination) {
+    case CPEExportDlg::kClipboard:
+        switch (dialog.m_format) {
+        case CPEExportDlg::kEmf:
+        case CPEExportDlg::kWmf:
+            // Posted: the copy shows the view once the dialog is gone.
+            fw::PostUserMessage(this, kMessageClipboard, dialog.m_format);
+            break;
+        case CPEExportDlg::kBmp: fw::PostUserMessage(this, kMessageClipboard, 2); break;
+        case CPEExportDlg::kTextData: ExportGridText(0, {}); break;
+        default: break;
+        }
+        break;
+    case CPEExportDlg::kFile:
+        if (dialog.m_format == CPEExportDlg::kTextData)
+            ExportGridText(1, dialog.m_path);
+        break;
+    case CPEExportDlg::kPrinter: OnFilePrint(); break;
+    default: break;
+    }
+}
+
+void CPEContourView::ExportGridText(int destination, const std::string& path)
+{
+    // The chart takes the full grid; the next mouse move brings the image
+    // back.
+    OnUpdate(nullptr, 2);
+    QMetaObject::invokeMethod(
+        this,
+        [this, destination, path] {
+            CPEGraph* graph = GetGraph();
+            if (graph == nullptr || graph->GetChart() == nullptr)
+                return;
+            std::string target = path;
+            graph->GetChart()->exportData(destination, target);
+        },
+        Qt::QueuedConnection);
+}
+
+void CPEContourView::CopyToClipboard(int kind)
+{
+    const QSize client = size();
+    if (client.isEmpty())
+        return;
+    auto* mime = new QMimeData;
+    if (kind == 0 || kind == 1) {
+        QByteArray svgBytes;
+        QBuffer buffer(&svgBytes);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(client);
+        svg.setViewBox(QRect(QPoint(0, 0), client));
+        QPainter painter;
+        if (painter.begin(&svg)) {
+            render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.end();
+        }
+        mime->setData(QStringLiteral("image/svg+xml"), svgBytes);
+    }
+    mime->setImageData(grab().toImage());
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+// ---------------------------------------------------------------- printing
+
+QRect CPEContourView::FitToPage(const QSize& client, const QSize& page, double dotsPerMm, const QPoint& offset)
+{
+    if (client.isEmpty() || page.isEmpty() || !std::isfinite(dotsPerMm) || dotsPerMm <= 0.0)
+        return {};
+    const double margin = kPrintMarginMm * dotsPerMm;
+    const double mx = std::max(0.0, margin - offset.x());
+    const double my = std::max(0.0, margin - offset.y());
+    const double width = page.width() - 2.0 * mx;
+    const double height = page.height() - 2.0 * my;
+    if (width < 1.0 || height < 1.0)
+        return {};
+    const double scale = std::min(width / client.width(), height / client.height());
+    return {static_cast<int>(std::lround(mx)), static_cast<int>(std::lround(my)),
+            static_cast<int>(std::lround(client.width() * scale)), static_cast<int>(std::lround(client.height() * scale))};
+}
+
+bool CPEContourView::RenderPage(QPainter& painter, const QSize& page, double dotsPerMm)
+{
+    const QRect target = FitToPage(size(), page, dotsPerMm, QPoint(0, 0));
+    if (target.isEmpty())
+        return false;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(static_cast<double>(target.width()) / width(), static_cast<double>(target.height()) / height());
+    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.restore();
+    return true;
+}
+
+bool CPEContourView::PrintTo(QPrinter& printer)
+{
+    // Page coordinates from the paper's corner: the margin is measured from
+    // the edge of the sheet.
+    printer.setFullPage(true);
+    const int dpi = printer.resolution();
+    const QSize paper = printer.pageLayout().fullRectPixels(dpi).size();
+    if (FitToPage(size(), paper, dpi / 25.4, QPoint(0, 0)).isEmpty())
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    RenderPage(painter, paper, dpi / 25.4);
+    return painter.end();
+}
+
+void CPEContourView::OnFilePrint()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    // One page only.
+    dialog.setMinMax(1, 1);
+    if (fw::GetPrompter().RunModal(dialog) != QDialog::Accepted)
+        return;
+    // The page shows the view as it is now.
+    repaint();
+    PrintTo(printer);
+}
+
+void CPEContourView::OnFilePrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
+    fw::GetPrompter().RunModal(preview);
 }

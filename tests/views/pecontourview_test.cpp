@@ -4,16 +4,29 @@
 
 #include "charts/chartapi.h"
 #include "docfixture.h"
+#include "framework/prompter.h"
+#include "framework/usermessage.h"
 #include "platform/archive.h"
 #include "platform/dateformat.h"
 #include "views/pecontourgraph.h"
 #include "views/profileview.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QImage>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTest>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +114,184 @@ TEST(ContourView, ImageOverTheData)
         isLegendColour = isLegendColour || px == (CLegendWnd::LegendColour(i) | 0xFF000000u);
     EXPECT_TRUE(isLegendColour) << std::hex << px;
     SaveScreenshot(image, "contour_view");
+}
+
+// A contour view over a document's data, shown in a frame window.
+struct ShownView {
+    ShownView()
+    {
+        RegisterViewClasses();
+        EXPECT_TRUE(f.Read(40, 100));
+        view.resize(600, 400);
+        view.OnInitialUpdate();
+        view.OnUpdate(nullptr, 1);
+        frame.resize(600, 400);
+        frame.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        view.PlaceOverlays(true);
+        QTest::qWait(50);
+    }
+    viewtest::DocFixture f;
+    QWidget frame;
+    CPEContourView view{&f.doc, &frame};
+};
+
+// Pages of a PDF file.
+int PdfPages(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string s = bytes.str();
+    const std::regex page(R"(/Type\s*/Page(?![s]))");
+    return static_cast<int>(std::distance(std::sregex_iterator(s.begin(), s.end(), page), std::sregex_iterator()));
+}
+
+TEST(ContourView, PrintFitInsideTheMargins)
+{
+    // A4 at 300 dpi is 2480 x 3508 pixels; 12.7 mm are 150 pixels.
+    const double a4 = 300.0 / 25.4;
+    struct Case {
+        QSize client;
+        QSize page;
+        double dotsPerMm;
+        QPoint offset;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {{600, 400}, {2480, 3508}, a4, {0, 0}, {150, 150, 2180, 1453}},
+        {{400, 600}, {2480, 3508}, a4, {0, 0}, {150, 150, 2139, 3208}},
+        // The printable area starts 60 and 40 pixels in: the margins shrink.
+        {{600, 400}, {2480, 3508}, a4, {60, 40}, {90, 110, 2300, 1533}},
+        // Offsets past the margin leave none.
+        {{100, 100}, {1000, 800}, a4, {200, 200}, {0, 0, 800, 800}},
+        {{0, 400}, {2480, 3508}, a4, {0, 0}, {}},
+        {{600, 400}, {200, 200}, a4, {0, 0}, {}},
+        {{600, 400}, {2480, 3508}, 0.0, {0, 0}, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CPEContourView::FitToPage(c.client, c.page, c.dotsPerMm, c.offset), c.expected)
+            << c.client.width() << "x" << c.client.height() << " on " << c.page.width() << "x" << c.page.height();
+}
+
+TEST(ContourView, PrintsOnePage)
+{
+    ShownView v;
+    testdata::TempDir dir;
+    const auto pdf = dir / "view.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    ASSERT_TRUE(v.view.PrintTo(printer));
+    EXPECT_EQ(PdfPages(pdf), 1);
+    // The page carries the picture of the view.
+    EXPECT_GT(std::filesystem::file_size(pdf), 10000u);
+
+    // The same page drawn at 100 dpi: white margins of 12.7 mm (50 px), the
+    // view inside them as wide as the page allows.
+    QImage page(827, 1169, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        ASSERT_TRUE(v.view.RenderPage(painter, page.size(), 100.0 / 25.4));
+    }
+    const QRect target = CPEContourView::FitToPage(v.view.size(), page.size(), 100.0 / 25.4, {0, 0});
+    EXPECT_EQ(target.left(), 50);
+    EXPECT_EQ(target.width(), 827 - 100);
+    for (const QPoint p : {QPoint(20, 20), QPoint(810, 600), QPoint(400, target.bottom() + 10)})
+        EXPECT_EQ(page.pixel(p), qRgb(255, 255, 255)) << p.x() << "," << p.y();
+    const QPoint mid = target.center();
+    EXPECT_NE(page.pixel(mid), qRgb(255, 255, 255));
+    SaveScreenshot(page, "contour_view_page");
+
+    // "&Print..." asks through the print dialog, then prints.
+    const auto chosen = dir / "chosen.pdf";
+    fw::ScriptedPrompter prompter([](const std::string& m) { ADD_FAILURE() << m; });
+    prompter.RunDialog([&chosen](QDialog& d) {
+        auto* dialog = qobject_cast<QPrintDialog*>(&d);
+        EXPECT_NE(dialog, nullptr);
+        if (dialog == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(QString::fromStdString(chosen.string()));
+        return static_cast<int>(QDialog::Accepted);
+    });
+    prompter.RunDialog([](QDialog& d) {
+        EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&d), nullptr);
+        return static_cast<int>(QDialog::Rejected);
+    });
+    fw::ScopedPrompter scoped(prompter);
+    EXPECT_TRUE(v.view.ExecuteCommand(57607));
+    EXPECT_EQ(PdfPages(chosen), 1);
+    EXPECT_TRUE(v.view.ExecuteCommand(57609));
+}
+
+TEST(ContourView, ClipboardCopies)
+{
+    ShownView v;
+    struct Case {
+        int kind;
+        bool svg;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
+        QApplication::clipboard()->clear();
+        fw::PostUserMessage(&v.view, CPEContourView::kMessageClipboard, c.kind);
+        QCoreApplication::processEvents();
+        const QMimeData* mime = QApplication::clipboard()->mimeData();
+        ASSERT_NE(mime, nullptr);
+        EXPECT_EQ(mime->hasFormat("image/svg+xml"), c.svg) << c.kind;
+        if (c.svg)
+            EXPECT_TRUE(mime->data("image/svg+xml").contains("<svg"));
+        ASSERT_TRUE(mime->hasImage()) << c.kind;
+        const QImage image = qvariant_cast<QImage>(mime->imageData());
+        EXPECT_EQ(image.size(), v.view.size() * v.view.devicePixelRatio());
+    }
+}
+
+TEST(ContourView, MouseOverTheImageReachesTheChart)
+{
+    ShownView v;
+    v.view.SetMouseMode(2);
+    CPEGraph* graph = v.view.GetGraph();
+    auto* chartWindow = dynamic_cast<QWidget*>(graph->GetChart());
+    ASSERT_NE(chartWindow, nullptr);
+    const std::vector<std::int32_t> grid = graph->GetChart()->getInts(3049);
+    ASSERT_EQ(grid.size(), 4u);
+    // Points over the image, in the frame window's coordinates.
+    const auto at = [&](double fx, double fy) {
+        const QPoint p(grid[0] + static_cast<int>((grid[2] - grid[0]) * fx),
+                       grid[1] + static_cast<int>((grid[3] - grid[1]) * fy));
+        return chartWindow->mapTo(&v.frame, p);
+    };
+    ASSERT_TRUE(v.view.ImageWindow()->geometry().contains(chartWindow->mapFrom(&v.frame, at(0.3, 0.4))));
+
+    QTest::mouseMove(v.frame.windowHandle(), at(0.3, 0.4));
+    QCoreApplication::processEvents();
+    std::string shown;
+    graph->GetChart()->get2DText(2954, 0, 0, shown);
+    EXPECT_EQ(shown.rfind("Time: ", 0), 0u) << shown;
+
+    QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.3, 0.4));
+    QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.7, 0.2));
+    QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, at(0.5, 0.65));
+    QTest::qWait(50);
+    EXPECT_EQ(graph->XLines().GetCount(), 2);
+    EXPECT_EQ(graph->YLines().GetCount(), 1);
+    SaveScreenshot(v.view.grab().toImage(), "contour_view_markers");
+
+    // The release that ends a rubber-band zoom picks nothing (the chart
+    // reports it before the zoom); the next click picks again.
+    QTest::mousePress(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.2, 0.2));
+    QTest::mouseMove(v.frame.windowHandle(), at(0.5, 0.6));
+    QTest::mouseMove(v.frame.windowHandle(), at(0.6, 0.7));
+    QTest::mouseRelease(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.6, 0.7));
+    QTest::qWait(50);
+    EXPECT_EQ(graph->GetChart()->getInt(3283), 1);
+    EXPECT_EQ(graph->XLines().GetCount(), 2);
+    EXPECT_FALSE(v.view.IsZoomHold());
+    QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.5, 0.5));
+    QTest::qWait(50);
+    EXPECT_EQ(graph->XLines().GetCount(), 3);
 }
 
 TEST(ContourView, StoredWithoutAGraphReadsBack)
