@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+class CBurstTSProcDoc;
 class CContTSDoc;
 
 // One quantity of the contour and profile graphs.
@@ -48,6 +49,10 @@ public:
     // window, labelled "Cell %d" from 1 (from 0 when `zeroBasedCells`, the
     // deployment's numbering). False when the document holds no point.
     bool FillFromCurrentDocument(CContTSDoc& document, bool zeroBasedCells);
+    // One series per frequency bin of the graph's quantity over the
+    // processed wave document's window, a point per burst slot. False when
+    // the document builds no spectrogram.
+    bool FillFromWaveDocument(CBurstTSProcDoc& document);
 
     double GetValueMinimum() const noexcept { return valueMinimum_; }
     double GetValueMaximum() const noexcept { return valueMaximum_; }

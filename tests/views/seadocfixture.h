@@ -141,7 +141,7 @@ struct ProcessedDocFixture {
             file.AddProfile(t, testdata::PatternValues(3, 20));
             testdata::WaveParameterValues p;
             p.time = t;
-            p.spectrumType = 1;
+            p.spectrumType = 0; // the pressure spectrum stored below
             p.method = 1;
             p.words[0] = static_cast<std::uint16_t>(800 + 180 * n);   // Hm0, mm
             p.words[1] = static_cast<std::uint16_t>(700 + 160 * n);   // H3
