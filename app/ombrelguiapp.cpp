@@ -4,6 +4,7 @@
 #include "app/htmlpageview.h"
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
+#include "app/settings/procsettingspsh.h"
 #include "app/tipdialog.h"
 #include "documents/documentclasses.h"
 #include "documents/htmlpagedoc.h"
@@ -140,6 +141,7 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
     // frames a workspace brings back are placed in an area of its real size.
     m_mainFrame->RestorePlacement();
     m_mainFrame->update();
+    CreateSettingsSheets();
 
     // The command line: nothing makes a new workspace, a workspace file is
     // opened (a failure ends the program), a data file is opened as "Open
@@ -166,6 +168,7 @@ int COmbrelGUIApp::ExitInstance()
     // The frames of the documents live in the main frame's area: they go
     // with their documents before the main frame does.
     CloseAllDocuments();
+    DestroySettingsSheets();
     if (m_mainFrame) {
         m_mainFrame->SetCloseQuery({});
         m_mainFrame->SetDataFrameSource({});
@@ -404,6 +407,7 @@ void COmbrelGUIApp::RegisterCommands()
     OnCommand(kReleaseNotes, [this] { OnReleaseNotes(); });
     OnCommand(kTipOfTheDay, [this] { OnTipOfTheDay(); });
     OnCommand(kTechnicalSupport, [this] { OnTechnicalSupport(); });
+    OnCommand(kDataValidation, [this] { OnDataValidation(); });
     OnCommand(kWebSupport, [this] { OnWebSupport(); });
     OnCommand(kWebHomePage, [this] { OnWebHomePage(); });
     OnCommand(kWebForum, [this] { OnWebForum(); });

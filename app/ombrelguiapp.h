@@ -7,10 +7,13 @@
 // pages and technical support.
 //
 // Commands whose work lives elsewhere (opening a data file, the exports,
-// data validation, the welcome and About dialogs) keep their update rules
-// here and are enabled once their handler is set (SetCommandHandler).
+// the welcome and About dialogs) keep their update rules here and are
+// enabled once their handler is set (SetCommandHandler). The application
+// also makes the two modeless settings sheets and runs the data-validation
+// dialog on its warning levels.
 #pragma once
 
+#include "app/dialogs/importsettingsdlg.h"
 #include "app/support/logfile.h"
 #include "platform/commandtarget.h"
 #include "workspace/appstate.h"
@@ -28,6 +31,7 @@
 class CMainFrame;
 class CMyMultiDocTemplate;
 class COmbrelGUIDoc;
+class CProcSettingsPsh;
 class QMdiSubWindow;
 class QPrinter;
 
@@ -117,7 +121,7 @@ public:
     static bool IsDataFileName(const std::string& path);
 
     // A handler for one of the application's commands whose work lives
-    // elsewhere (32927, 33134, 33096, 33092, 32896, 32898, 57664).
+    // elsewhere (32927, 33134, 33096, 33092, 32898, 57664).
     void SetCommandHandler(int id, std::function<void()> handler);
 
     // --- the commands ---------------------------------------------------
@@ -160,10 +164,15 @@ public:
     fw::Document* GetActiveDocument() const;
 
     // The data-validation warning levels (not saved).
-    std::int32_t m_checksumErrorLevel = 50;
-    std::int32_t m_outOfSynchErrorLevel = 10;
-    std::int32_t m_timeGapErrorLevel = 500;
-    std::int32_t m_snrErrorLevel = 10;
+    ValidationLevels m_validationLevels;
+
+    // --- the settings sheets and the data validation ----------------------
+    // The two modeless sheets, made hidden at start-up and kept until the
+    // end; null before start-up and after the exit.
+    CProcSettingsPsh* GetProcessingSheet() const noexcept { return m_processingSheet.get(); }
+    CProcSettingsPsh* GetViewSheet() const noexcept { return m_viewSheet.get(); }
+    // "Data &Validation..." (32896): the levels in the dialog; OK takes them.
+    void OnDataValidation();
 
 private:
     void RegisterCommands();
@@ -178,6 +187,8 @@ private:
     bool IsHandledOnRoute(int id) const;
     void OpenWebPage(const char* key, const char* def);
     void OpenDataFileFromCommandLine(const std::string& path);
+    void CreateSettingsSheets();
+    void DestroySettingsSheets();
 
     Options m_options;
     std::string m_appName;
@@ -191,6 +202,8 @@ private:
     std::unique_ptr<fw::DocManager> m_docManager;
     std::unique_ptr<CMainFrame> m_mainFrame;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<CProcSettingsPsh> m_processingSheet;
+    std::unique_ptr<CProcSettingsPsh> m_viewSheet;
 
     CMyMultiDocTemplate* m_workspaceTemplate = nullptr;
     CMyMultiDocTemplate* m_startPageTemplate = nullptr;

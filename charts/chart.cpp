@@ -189,6 +189,9 @@ Chart::Chart(QWidget* parent, int chartId, int kind) : QWidget(parent), ChartCor
     connect(plot_, &QCustomPlot::mousePress, this, &Chart::onMousePress);
     connect(plot_, &QCustomPlot::mouseMove, this, &Chart::onMouseMove);
     connect(plot_, &QCustomPlot::mouseRelease, this, &Chart::onMouseRelease);
+    plot_->addLayer(QStringLiteral("readout"), plot_->layer(plot_->layerCount() - 1), QCustomPlot::limAbove);
+    readoutLayer_ = plot_->layer(QStringLiteral("readout"));
+    readoutLayer_->setMode(QCPLayer::lmBuffered);
     connect(plot_, &QCustomPlot::afterReplot, this, [this] {
         // A resize replots by itself; the rows are balanced on the next one.
         if (balanceRows())
@@ -256,7 +259,13 @@ bool Chart::balanceRows()
     return changed;
 }
 
-void Chart::redraw() { plot_->update(); }
+// The read-out changes with every mouse move: only its layer is drawn again.
+void Chart::redraw()
+{
+    placeTableText();
+    readoutLayer_->replot();
+    plot_->update();
+}
 
 void Chart::invalidate() { update(); }
 
@@ -720,14 +729,30 @@ void Chart::buildAnnotations()
         }
     }
 
-    // The table text (the read-out) at the top left.
-    if (!s.Texts(prop::kTableText).empty() && !s.Texts(prop::kTableText)[0].empty()) {
-        auto* t = addText(rects_.front(), QString::fromStdString(s.Texts(prop::kTableText)[0]), Qt::black,
-                          Qt::AlignLeft | Qt::AlignTop);
-        t->position->setType(QCPItemPosition::ptAxisRectRatio);
-        t->position->setCoords(0.01, 0.01);
-        t->setBrush(QBrush(QColor(255, 255, 255, 220)));
+    placeTableText();
+}
+
+// The table text (the read-out) at the top left of the chart, above the
+// grid: windows laid over the grid (a contour image) would hide it there.
+void Chart::placeTableText()
+{
+    const auto& texts = store().Texts(prop::kTableText);
+    const QString text = texts.empty() ? QString() : QString::fromStdString(texts[0]);
+    if (tableText_ == nullptr) {
+        if (text.isEmpty())
+            return;
+        tableText_ = new QCPItemText(plot_);
+        tableText_->setLayer(readoutLayer_);
+        tableText_->setClipToAxisRect(false);
+        tableText_->position->setType(QCPItemPosition::ptAbsolute);
+        tableText_->position->setCoords(4, 2);
+        tableText_->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
+        tableText_->setColor(Qt::black);
+        tableText_->setFont(font());
+        tableText_->setBrush(QBrush(Qt::white));
     }
+    tableText_->setText(text);
+    tableText_->setVisible(!text.isEmpty());
 }
 
 void Chart::applyRanges()

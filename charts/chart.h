@@ -99,6 +99,7 @@ private:
     QRect gridRect() const;
     bool balanceRows();
     bool startAxisDrag(QPoint pos);
+    void placeTableText();
     void endAxisDrag(QPoint pos);
 
     QCustomPlot* plot_ = nullptr;
@@ -107,6 +108,10 @@ private:
     std::vector<int> rectRows_;
     std::vector<double> weights_;
     QRect lastGrid_;
+    // The table text (the cursor read-out) on a layer of its own above
+    // everything, so a redraw repaints only that layer.
+    QCPLayer* readoutLayer_ = nullptr;
+    QPointer<QCPItemText> tableText_;
 
     // Converted series, one per subset, and the revisions they came from.
     struct Converted {

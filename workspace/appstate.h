@@ -12,34 +12,81 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class COmbrelGUIDoc;
 class CViewSettings;
+class SettingsSheetHandle;
 
 // A data document as a settings sheet binds it: its view settings, the
 // title the sheet's caption shows, whether it holds wave data, and the
-// reload after the settings were assigned.
+// reload after the settings were assigned. A sheet outlives the documents
+// it is bound to: a target going away tells the sheets bound to it, so that
+// none keeps a pointer to it.
 class SettingsSheetTarget {
 public:
-    virtual ~SettingsSheetTarget() = default;
+    SettingsSheetTarget() = default;
+    // A copy is bound to no sheet.
+    SettingsSheetTarget(const SettingsSheetTarget&) {}
+    SettingsSheetTarget& operator=(const SettingsSheetTarget&) { return *this; }
+    virtual ~SettingsSheetTarget();
+
     virtual CViewSettings& GetSheetViewSettings() = 0;
     virtual std::string GetSheetTitle() const = 0;
     virtual bool IsWaveDocument() const = 0;
     // Reads the series again with the assigned settings and updates the
     // views with `hint`.
     virtual void ReloadAfterSettings(std::intptr_t hint) = 0;
+
+private:
+    friend class SettingsSheetHandle;
+    std::vector<SettingsSheetHandle*> boundSheets_;
 };
 
 // One of the two modeless settings sheets, as the documents and the
 // data-set loading reach it.
 class SettingsSheetHandle {
 public:
-    virtual ~SettingsSheetHandle() = default;
+    SettingsSheetHandle() = default;
+    SettingsSheetHandle(const SettingsSheetHandle&) = delete;
+    SettingsSheetHandle& operator=(const SettingsSheetHandle&) = delete;
+    virtual ~SettingsSheetHandle() { NoteBound(nullptr); }
+
     // Binds `target` (null: unbind) with the page mask; shows page `page`.
     virtual void Bind(SettingsSheetTarget* target, std::uint32_t pageMask, int page) = 0;
     virtual void ShowSheet() = 0;
     virtual void HideSheet() = 0;
+
+protected:
+    // A sheet that keeps its target calls this on every binding, so that
+    // the target's end reaches OnTargetGone.
+    void NoteBound(SettingsSheetTarget* target)
+    {
+        if (bound_ == target)
+            return;
+        if (bound_ != nullptr)
+            std::erase(bound_->boundSheets_, this);
+        bound_ = target;
+        if (bound_ != nullptr)
+            bound_->boundSheets_.push_back(this);
+    }
+    // The bound target is being destroyed: forget it.
+    virtual void OnTargetGone() {}
+
+private:
+    friend class SettingsSheetTarget;
+    SettingsSheetTarget* bound_ = nullptr;
 };
+
+inline SettingsSheetTarget::~SettingsSheetTarget()
+{
+    // Copied: each sheet takes itself off the list.
+    const std::vector<SettingsSheetHandle*> sheets = boundSheets_;
+    for (SettingsSheetHandle* sheet : sheets) {
+        sheet->NoteBound(nullptr);
+        sheet->OnTargetGone();
+    }
+}
 
 struct AppState {
     COmbrelGUIDoc* workspace = nullptr;

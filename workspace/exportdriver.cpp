@@ -130,11 +130,12 @@ bool COmbrelGUIDoc::Export(const fw::OleDateTime& from, const fw::OleDateTime& t
         const bool wave = HasProcessedWaveFiles(bits);
         if (current && !ExportProcessedData(from, to, folder, profileInterpolation, rawPings, bits))
             return false;
-        if (wave && !ExportWaveData(from, to, folder, bits))
+        if (wave && !ExportWaveData(from, to, folder, rawPings, bits))
             return false;
         // The header asked for alone is still written: a user who asked for
         // a ".whr" is never told of a success that wrote nothing.
-        if (!current && !wave && (bits & kExportHeaderContents) != 0 && !ExportProcessedHeaderOnly(folder, bits))
+        if (!current && !wave && (bits & kExportHeaderContents) != 0
+            && !ExportProcessedHeaderOnly(folder, rawPings, bits))
             return false;
     }
     return true;
@@ -165,7 +166,7 @@ bool COmbrelGUIDoc::ExportRawData(const fw::OleDateTime& from, const fw::OleDate
     return ok;
 }
 
-bool COmbrelGUIDoc::ExportProcessedHeaderOnly(const std::string& folder, std::uint32_t bits)
+bool COmbrelGUIDoc::ExportProcessedHeaderOnly(const std::string& folder, std::int32_t rawPings, std::uint32_t bits)
 {
     const std::string base = BuildExportBaseName(folder, GetProcessedExportDataPath());
     const std::string path = base + ".whr";
@@ -174,7 +175,7 @@ bool COmbrelGUIDoc::ExportProcessedHeaderOnly(const std::string& folder, std::ui
         fw::FileException error(fw::FileException::none, path);
         if (!header.Open(path, fw::File::modeCreate | fw::File::modeWrite, &error))
             throw error;
-        header.WriteString(AssembleProcessedHeader(base, bits, m_rawPings != 0));
+        header.WriteString(AssembleProcessedHeader(base, bits, rawPings != 0));
         header.Close();
     } catch (const fw::FileException& e) {
         header.Abort();

@@ -142,12 +142,13 @@ public:
     // and `to` (inclusive, whole seconds), and the ".whr" when asked.
     virtual bool ExportProcessedData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
                                      std::int32_t profileInterpolation, std::int32_t rawPings, std::uint32_t bits);
-    // The processed wave files.
+    // The processed wave files. `rawPings` is the export's "&Raw pings"
+    // option: it shapes the header's data file format section only.
     virtual bool ExportWaveData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
-                                std::uint32_t bits);
+                                std::int32_t rawPings, std::uint32_t bits);
     // The processed header asked for alone (0x8000001 and no data file
     // bit): the ".whr" is written by itself; true only when it was.
-    bool ExportProcessedHeaderOnly(const std::string& folder, std::uint32_t bits);
+    bool ExportProcessedHeaderOnly(const std::string& folder, std::int32_t rawPings, std::uint32_t bits);
 
     // The export base: `folder`, a "/" unless it ends with one, and the name
     // (no folder, no extension) of `dataPath`.

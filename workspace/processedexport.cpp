@@ -470,10 +470,11 @@ bool COmbrelGUIDoc::PrepareDirectionalSpectra()
     WaveProcPar par{};
     m_waveProcParam.GetProcPar(par);
     m_waveData.SetupProcessing(par);
-    // The spectrum basis selects the spectrum; "optimised" (2) takes the one
-    // the burst stored, as a burst without surface tracking has no AST
-    // energy.
-    const std::int32_t kind = par.spectrumBasis == 2 ? m_waveData.spectrum.spectrumKind : par.spectrumBasis;
+    // The spectrum basis selects the spectrum; "optimised" (2) takes the
+    // type the burst's processing used (0 pressure, 1 velocity, 3 AST, the
+    // type byte of its 0x60), as a burst without surface tracking has no
+    // AST energy. The spectrum record's presence bits (1, 2, 4) are no type.
+    const std::int32_t kind = par.spectrumBasis == 2 ? m_waveData.wavePar.spectrumType : par.spectrumBasis;
     m_waveData.ComputeDirectionalSpectra(kind);
     return true;
 }

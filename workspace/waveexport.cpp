@@ -102,7 +102,7 @@ double ExpectedBytes(std::uint64_t length, const CSystemTime& from, const CSyste
 } // namespace
 
 bool COmbrelGUIDoc::ExportWaveData(const fw::OleDateTime& from, const fw::OleDateTime& to, const std::string& folder,
-                                   std::uint32_t bits)
+                                   std::int32_t rawPings, std::uint32_t bits)
 {
     if (m_processedDataPath.empty())
         return false;
@@ -193,7 +193,7 @@ bool COmbrelGUIDoc::ExportWaveData(const fw::OleDateTime& from, const fw::OleDat
     // The header follows the data files, with the counters as they stand.
     try {
         if ((bits & kHeaderBit) != 0 && files[Header].IsOpen())
-            files[Header].WriteString(AssembleProcessedHeader(base, bits, m_rawPings != 0));
+            files[Header].WriteString(AssembleProcessedHeader(base, bits, rawPings != 0));
         for (auto& f : files)
             if (f.IsOpen())
                 f.Close();

@@ -30,6 +30,8 @@ CProcSettingsPsh::CProcSettingsPsh(AppState& app, std::uint32_t pageMask, QWidge
     setWindowTitle(kInitialCaption);
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
+    // Every tab stays in sight: the sheet is as wide as its tab row.
+    m_tabs->setUsesScrollButtons(false);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     layout->addWidget(m_tabs);
     layout->addWidget(m_buttons);
@@ -112,6 +114,12 @@ void CProcSettingsPsh::ShowSheet()
 
 void CProcSettingsPsh::HideSheet() { hide(); }
 
+void CProcSettingsPsh::OnTargetGone()
+{
+    // The pages stay as they are; OK and Apply no longer reach a document.
+    m_document = nullptr;
+}
+
 void CProcSettingsPsh::SetDocument(SettingsSheetTarget* doc, std::uint32_t pageMask)
 {
     if (doc == nullptr)
@@ -119,6 +127,7 @@ void CProcSettingsPsh::SetDocument(SettingsSheetTarget* doc, std::uint32_t pageM
     RemoveAllPages();
     m_pageMask = pageMask;
     m_document = doc;
+    NoteBound(doc);
     COmbrelGUIDoc* workspace = m_app.workspace;
     bool processing = false;
 

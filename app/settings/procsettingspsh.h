@@ -91,6 +91,8 @@ public:
     CViewSettings m_viewSettings;
 
 protected:
+    // The bound document is closing: the sheet forgets it.
+    void OnTargetGone() override;
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;

@@ -9,8 +9,11 @@
 #include "app/htmlpageview.h"
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
+#include "app/settings/procsettingspsh.h"
 #include "app/tipdialog.h"
+#include "documents/conttsdoc.h"
 #include "documents/htmlpagedoc.h"
+#include "framework/commandbars.h"
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
@@ -28,8 +31,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -153,10 +161,10 @@ TEST(OmbrelGUIApp, NameVersionAndHelpFile)
     EXPECT_EQ(app.GetVersionNumber(), 11507);
     EXPECT_EQ(app.GetVersionText(), "Version 1.15.07");
     EXPECT_EQ(app.GetHelpFilePath(), S(f.ProgramFolder() + "/Kalvo.html"));
-    EXPECT_EQ(app.m_checksumErrorLevel, 50);
-    EXPECT_EQ(app.m_outOfSynchErrorLevel, 10);
-    EXPECT_EQ(app.m_timeGapErrorLevel, 500);
-    EXPECT_EQ(app.m_snrErrorLevel, 10);
+    EXPECT_EQ(app.m_validationLevels.checksumErrors, 50);
+    EXPECT_EQ(app.m_validationLevels.outOfSynchErrors, 10);
+    EXPECT_EQ(app.m_validationLevels.timeGaps, 500);
+    EXPECT_EQ(app.m_validationLevels.snrThresholdErrors, 10);
     // Up from construction until a data load has run.
     EXPECT_TRUE(app.State().dataSetLoading);
     EXPECT_FALSE(app.State().workspaceLoading);
@@ -415,12 +423,11 @@ TEST(OmbrelGUIAppCommands, CommandsWhoseWorkLivesElsewhereStayDisabledUntilWired
     Fixture f;
     COmbrelGUIApp& app = f.Start();
     for (int id : {fw::cmd::kOpenDataFile, fw::cmd::kLoadMeasurementPlan, fw::cmd::kExportRawData,
-                   fw::cmd::kExportProcessedData, fw::cmd::kDataValidation, fw::cmd::kStartupDialog, fw::cmd::kAbout,
-                   fw::cmd::kCustomizeMenu})
+                   fw::cmd::kExportProcessedData, fw::cmd::kStartupDialog, fw::cmd::kAbout, fw::cmd::kCustomizeMenu})
         EXPECT_FALSE(f.Router().QueryState(id).enabled) << id;
     for (int id : {fw::cmd::kNewWorkspace, fw::cmd::kOpenWorkspace, fw::cmd::kSaveWorkspace, fw::cmd::kSaveWorkspaceAs,
                    fw::cmd::kPrintSetup, fw::cmd::kReleaseNotes, fw::cmd::kWebSupport, fw::cmd::kWebHomePage,
-                   fw::cmd::kWebForum, fw::cmd::kTipOfTheDay})
+                   fw::cmd::kWebForum, fw::cmd::kTipOfTheDay, fw::cmd::kDataValidation})
         EXPECT_TRUE(f.Router().QueryState(id).enabled) << id;
 
     const fw::CommandState about = f.Router().QueryState(fw::cmd::kAbout);
@@ -739,5 +746,221 @@ TEST(OmbrelGUIAppWorkspaces, ADamagedWorkspaceLeavesAFreshOneAndNoRecentEntry)
         EXPECT_EQ(f.Children(), 0);
         EXPECT_FALSE(app.State().workspaceLoading);
         EXPECT_TRUE(app.GetMostRecentWorkspace().empty());
+    }
+}
+
+// --------------------------------------------------------------- technical support in the menus
+
+namespace {
+
+// A menu's entries as tokens: "-" for a separator, the command id else.
+std::vector<std::string> MenuTokens(const QMenu& menu)
+{
+    std::vector<std::string> tokens;
+    for (QAction* a : menu.actions())
+        tokens.push_back(a->isSeparator() ? "-" : a->menu() ? "sub" : a->objectName().toStdString());
+    return tokens;
+}
+
+bool TwoSeparatorsInARow(const std::vector<std::string>& tokens)
+{
+    for (std::size_t i = 1; i < tokens.size(); ++i)
+        if (tokens[i] == "-" && tokens[i - 1] == "-")
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(OmbrelGUIAppHelp, WithoutAMailClientTheItemAndOneSeparatorLeaveTheMenus)
+{
+    Fixture f;
+    supportmail::ResetSupportMailAvailability();
+    f.Start();
+    // The answer of the start-up's update is forgotten: the next update asks
+    // again, and finds no mail client.
+    supportmail::ResetSupportMailAvailability();
+    f.shell.mailAvailable = false;
+    f.shell.availabilityAsked = 0;
+
+    const std::string item = "cmd_" + std::to_string(fw::cmd::kTechnicalSupport);
+    QAction* support = f.Router().Action(fw::cmd::kTechnicalSupport);
+    ASSERT_NE(support, nullptr);
+    QMenu menu;
+    menu.addAction(f.Router().Action(fw::cmd::kReleaseNotes));
+    menu.addSeparator();
+    menu.addAction(support);
+    menu.addSeparator();
+    menu.addAction(f.Router().Action(fw::cmd::kAbout));
+    QMenu* help = fw::FindPopup(f.Frame().menuBar(), QStringLiteral("Help"));
+    ASSERT_NE(help, nullptr);
+    const auto helpBefore = MenuTokens(*help);
+    ASSERT_NE(std::find(helpBefore.begin(), helpBefore.end(), item), helpBefore.end());
+
+    for (int i = 0; i < 3; ++i)
+        f.Router().UpdateAll();
+    EXPECT_EQ(f.shell.availabilityAsked, 1);
+    const auto tokens = MenuTokens(menu);
+    EXPECT_EQ(tokens.size(), 3u);
+    EXPECT_EQ(std::count(tokens.begin(), tokens.end(), "-"), 1);
+    EXPECT_EQ(std::find(tokens.begin(), tokens.end(), item), tokens.end());
+    EXPECT_FALSE(TwoSeparatorsInARow(tokens));
+
+    // The Help menu of the menu bar: the item gone, the rest as it was.
+    const auto helpAfter = MenuTokens(*help);
+    EXPECT_EQ(std::find(helpAfter.begin(), helpAfter.end(), item), helpAfter.end());
+    EXPECT_EQ(helpAfter.size(), helpBefore.size() - 1);
+    EXPECT_FALSE(TwoSeparatorsInARow(helpAfter));
+    EXPECT_FALSE(support->isEnabled());
+    EXPECT_TRUE(f.shell.mails.empty());
+    supportmail::ResetSupportMailAvailability();
+}
+
+// --------------------------------------------------------------- settings sheets and data validation
+
+TEST(OmbrelGUIAppSettings, BothSheetsAreMadeHiddenAtStartUpAndGoAtTheEnd)
+{
+    struct Row {
+        const char* name;
+        CProcSettingsPsh* (COmbrelGUIApp::*sheet)() const;
+        SettingsSheetHandle* AppState::*handle;
+        std::uint32_t mask;
+        const char* tab;
+    };
+    const Row rows[] = {
+        {"processing", &COmbrelGUIApp::GetProcessingSheet, &AppState::processingSheet, 4, "Current Data Quality Control"},
+        {"view", &COmbrelGUIApp::GetViewSheet, &AppState::viewSheet, 1, "Averaging"},
+    };
+    Fixture f;
+    WriteAll(f.ProgramFolder() + "/Kalvo.html", "<html><body>Help</body></html>");
+    COmbrelGUIApp& app = f.Start();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CProcSettingsPsh* sheet = (app.*r.sheet)();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(app.State().*r.handle, sheet);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_FALSE(sheet->isModal());
+        EXPECT_EQ(sheet->parentWidget(), app.GetMainFrame());
+        EXPECT_TRUE(sheet->isWindow());
+        EXPECT_EQ(sheet->windowTitle(), QStringLiteral("Processing Settings"));
+        EXPECT_EQ(sheet->PageMask(), r.mask);
+        ASSERT_EQ(sheet->Tabs()->count(), 1);
+        EXPECT_EQ(sheet->Tabs()->tabText(0), QString::fromLatin1(r.tab));
+    }
+    EXPECT_NE(app.GetProcessingSheet(), app.GetViewSheet());
+
+    // F1 on a sheet opens the help file.
+    app.GetProcessingSheet()->helpRequested();
+    EXPECT_NE(f.Frame().HelpWindow(), nullptr);
+
+    app.ExitInstance();
+    EXPECT_EQ(app.GetProcessingSheet(), nullptr);
+    EXPECT_EQ(app.GetViewSheet(), nullptr);
+    EXPECT_EQ(app.State().processingSheet, nullptr);
+    EXPECT_EQ(app.State().viewSheet, nullptr);
+}
+
+TEST(OmbrelGUIAppSettings, ADataDocumentShowsTheSheetsAndTheirEndOutlivesIt)
+{
+    Fixture f;
+    COmbrelGUIApp& app = f.Start();
+    f.Frame().resize(900, 600);
+    auto* doc = dynamic_cast<CContTSDoc*>(app.ContinuousRawTemplate()->OpenDocumentFile(std::nullopt));
+    ASSERT_NE(doc, nullptr);
+    doc->SetTitle("deploy.wpr");
+
+    // "&View Settings...": the view sheet bound with the current-data pages.
+    ASSERT_TRUE(doc->OnCommand(ContTSCommand::kViewSettings));
+    CProcSettingsPsh* view = app.GetViewSheet();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->Document(), doc);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("View settings - [deploy.wpr]"));
+    QStringList tabs;
+    for (int i = 0; i < view->Tabs()->count(); ++i)
+        tabs << view->Tabs()->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Averaging", "Analog Inputs", "Playback Control", "Profile"}));
+    EXPECT_EQ(view->ApplyButton()->text(), QStringLiteral("&Apply"));
+    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
+    EXPECT_TRUE(view->grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/app_view_settings_sheet.png")));
+
+    // "&Settings...": the processing sheet shown as it stands.
+    ASSERT_TRUE(doc->OnCommand(ContTSCommand::kSettings));
+    EXPECT_TRUE(app.GetProcessingSheet()->isVisible());
+    EXPECT_EQ(app.GetProcessingSheet()->Document(), nullptr);
+
+    // The document closes while its sheet stays open: the sheet forgets it,
+    // and OK no longer reaches it.
+    app.OnFileNew();
+    EXPECT_EQ(app.ContinuousRawTemplate()->GetDocuments().size(), 0u);
+    EXPECT_EQ(view->Document(), nullptr);
+    view->OnOK();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("View settings - [deploy.wpr]"));
+}
+
+TEST(OmbrelGUIAppSettings, DataValidationRunsTheDialogOnTheLevelsOfTheRun)
+{
+    struct Step {
+        const char* name;
+        const char* typed;  // into the checksum level, or null
+        bool ok;
+        bool refused;       // the typed text is no integer
+        const char* shown;  // the checksum level the dialog shows
+        std::int32_t checksumAfter;
+    };
+    const Step steps[] = {
+        {"first OK", "70", true, false, "50", 70},
+        {"cancel", "5", false, false, "70", 70},
+        {"no integer", "x", true, true, "70", 70},
+        {"OK again", nullptr, true, false, "70", 70},
+    };
+    Fixture f;
+    COmbrelGUIApp& app = f.Start();
+    ASSERT_TRUE(f.Router().QueryState(fw::cmd::kDataValidation).enabled);
+    bool first = true;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        QStringList shown;
+        f.prompter.RunDialog([&](QDialog& d) {
+            auto* dlg = dynamic_cast<CImportSettingsDlg*>(&d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->show();
+            for (int id : {1066, 1067, 1069})
+                shown << dlg->findChild<QLineEdit*>(QStringLiteral("edit%1").arg(id))->text();
+            if (first) {
+                dlg->grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/app_data_validation.png"));
+                first = false;
+            }
+            QLineEdit* edit = dlg->findChild<QLineEdit*>(QStringLiteral("edit1066"));
+            if (s.typed) {
+                edit->selectAll();
+                QTest::keyClicks(edit, QString::fromLatin1(s.typed));
+            }
+            if (s.ok)
+                dlg->accept();
+            if (s.refused) {
+                // The dialog stays; the person gives up.
+                EXPECT_TRUE(dlg->isVisible());
+                dlg->reject();
+            } else if (!s.ok) {
+                dlg->reject();
+            }
+            return dlg->result();
+        });
+        if (s.refused)
+            f.prompter.ExpectMessage("Enter an integer.");
+        f.Router().Execute(fw::cmd::kDataValidation);
+        EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+        EXPECT_EQ(app.m_validationLevels.checksumErrors, s.checksumAfter);
+        EXPECT_EQ(shown.value(0), QString::fromLatin1(s.shown));
+        EXPECT_EQ(shown.value(1), QStringLiteral("10"));
+        EXPECT_EQ(shown.value(2), QStringLiteral("500"));
+        // The hidden SNR level never changes.
+        EXPECT_EQ(app.m_validationLevels.snrThresholdErrors, 10);
+        EXPECT_EQ(app.m_validationLevels.outOfSynchErrors, 10);
+        EXPECT_EQ(app.m_validationLevels.timeGaps, 500);
     }
 }

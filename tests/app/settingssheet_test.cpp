@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -213,6 +214,42 @@ TEST(ProcSettingsPsh, OkAssignsProcessAlsoRunsApplyReloadsTheDocument)
     EXPECT_EQ(doc.lastHint, 1);
     EXPECT_EQ(f.processed, 1);
     EXPECT_TRUE(view.isVisible());
+}
+
+TEST(ProcSettingsPsh, ADocumentThatClosesIsForgottenBySheetsThatStay)
+{
+    SheetFixture f;
+    FakeTarget kept;
+    CProcSettingsPsh view(f.app, 1);
+    CProcSettingsPsh other(f.app, 1);
+    {
+        FakeTarget closing;
+        view.Bind(&closing, 51, 0);
+        other.Bind(&closing, 50, 0);
+        // Rebound: the first document's end no longer concerns this sheet.
+        other.Bind(&kept, 51, 0);
+        view.ShowSheet();
+        view.Tabs()->setCurrentIndex(2);
+        Type(Edit(view, 1104), "250");
+    }
+    EXPECT_EQ(view.Document(), nullptr);
+    EXPECT_EQ(other.Document(), &kept);
+    // OK and Apply store the pages but reach no document.
+    QTest::mouseClick(view.ApplyButton(), Qt::LeftButton);
+    view.OnOK();
+    EXPECT_FALSE(view.isVisible());
+    EXPECT_EQ(kept.reloads, 0);
+    other.ApplySettings(false);
+    EXPECT_EQ(kept.reloads, 1);
+
+    // A sheet that goes first leaves its document nothing to call.
+    auto target = std::make_unique<FakeTarget>();
+    {
+        CProcSettingsPsh brief(f.app, 1);
+        brief.Bind(target.get(), 51, 0);
+    }
+    target.reset();
+    EXPECT_TRUE(f.prompt.entries.empty());
 }
 
 TEST(ProcSettingsPsh, OffsetsAreOneSettingOnBothPages)

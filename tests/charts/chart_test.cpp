@@ -168,6 +168,40 @@ TEST(ChartSeries, ArraysShorterThanTheCountsDrawWhatIsThere)
     EXPECT_FALSE(image.isNull());
 }
 
+// The read-out is set on every mouse move and shown by the redraw entry
+// alone, without a rebuild; it sits above the grid, where windows laid over
+// the grid (the contour image) cannot hide it.
+TEST(ChartAnnotations, ReadoutShownByRedrawAboveTheGrid)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    Draw(*chart);
+    const int conversions = chart->conversions();
+    const auto shown = [&]() -> QCPItemText* {
+        for (int i = 0; i < chart->plot()->itemCount(); ++i)
+            if (auto* t = qobject_cast<QCPItemText*>(chart->plot()->item(i)); t != nullptr && t->visible() &&
+                                                                                t->text().startsWith("Time:"))
+                return t;
+        return nullptr;
+    };
+    ASSERT_EQ(shown(), nullptr);
+    for (const char* text : {"Time: 01/02/26 10:00:00, Dist:    1.50", "Time: 01/02/26 11:00:00, Dist:    2.50"}) {
+        chart->set2DText(2954, 0, 0, text);
+        chart->redraw();
+        QCPItemText* t = shown();
+        ASSERT_NE(t, nullptr) << text;
+        EXPECT_EQ(t->text(), QString(text));
+        const QPointF at = t->position->pixelPosition();
+        EXPECT_LT(at.y(), chart->axisRects().front()->rect().top());
+    }
+    EXPECT_EQ(chart->conversions(), conversions);
+    const QImage image = chart->plot()->toPixmap(400, 300).toImage();
+    SaveScreenshot(image, "readout");
+    chart->set2DText(2954, 0, 0, "");
+    chart->redraw();
+    EXPECT_EQ(shown(), nullptr);
+}
+
 TEST(ChartAnnotations, LinesLabelsAndTexts)
 {
     auto chart = MakeChart();

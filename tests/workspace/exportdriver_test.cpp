@@ -36,9 +36,11 @@ public:
         paneVisibleInPart = pane != nullptr && pane->visible;
         return currentResult;
     }
-    bool ExportWaveData(const fw::OleDateTime&, const fw::OleDateTime&, const std::string&, std::uint32_t) override
+    bool ExportWaveData(const fw::OleDateTime&, const fw::OleDateTime&, const std::string&, std::int32_t rawPings,
+                        std::uint32_t) override
     {
         calls.push_back("wave");
+        lastWaveRawPings = rawPings;
         paneVisibleInPart = pane != nullptr && pane->visible;
         return waveResult;
     }
@@ -47,6 +49,7 @@ public:
     std::string lastFolder;
     std::int32_t lastInterpolation = -1;
     std::int32_t lastRawPings = -1;
+    std::int32_t lastWaveRawPings = -1;
     std::uint32_t lastBits = 0;
     bool currentResult = true;
     bool waveResult = true;
@@ -133,6 +136,19 @@ TEST(ExportDriver, ProcessedPartsByTheMasks)
             EXPECT_EQ(doc.lastFolder, folder);
             EXPECT_EQ(doc.lastInterpolation, 1);
         }
+    }
+}
+
+TEST(ExportDriver, RawPingsReachBothProcessedParts)
+{
+    for (const std::int32_t rawPings : {0, 1}) {
+        testdata::TempDir dir;
+        AppState app;
+        DriverDoc doc(app);
+        doc.m_processedDataPath = (dir / "deploy.wpb").string();
+        ASSERT_TRUE(doc.Export({}, {}, dir.Path().string(), 0, 0, rawPings, 0, ";", 0x2 | 0x100000, false, true));
+        EXPECT_EQ(doc.lastRawPings, rawPings);
+        EXPECT_EQ(doc.lastWaveRawPings, rawPings);
     }
 }
 

@@ -10,7 +10,11 @@
 #include "testdata/times.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -372,7 +376,7 @@ TEST(ProcessedWaveExport, NoProcessedFileTouchesNothing)
     COmbrelGUIDoc doc(app);
     testdata::TempDir dir;
     EXPECT_FALSE(doc.ExportWaveData(fw::OleDateTime(2023, 1, 1, 0, 0, 0), fw::OleDateTime(2024, 1, 1, 0, 0, 0),
-                                    dir.Path().string(), kAllWaveFiles));
+                                    dir.Path().string(), 0, kAllWaveFiles));
     EXPECT_TRUE(fs::is_empty(dir.Path()));
 }
 
@@ -399,6 +403,72 @@ TEST(ProcessedWaveExport, OptimisedBasisWithoutSurfaceTrackingGivesAFullDirectio
     // The burst stored a spectrum of its own (not the AST one it lacks).
     EXPECT_NE(f.doc->m_waveData.spectrum.spectrumKind, 0);
     EXPECT_TRUE(AnyNonZeroValue(Lines(f.Out(".wds"))));
+
+    // The energy-weighted spectrum is the distribution times the energy of
+    // the type the burst was processed with (0 pressure, 1 velocity), not
+    // of the spectrum record's presence bits (which would pick the empty
+    // AST energy for a pressure-and-velocity burst).
+    const CWaveDataEx& w = f.doc->m_waveData;
+    const std::int32_t type = w.wavePar.spectrumType;
+    ASSERT_TRUE(type == 0 || type == 1) << type;
+    // The library's record is packed: its arrays are read by bytes.
+    const unsigned char* energyBytes = reinterpret_cast<const unsigned char*>(&w.spectrum) +
+                                       (type == 0 ? offsetof(WaveSpectrum, pressureEnergy)
+                                                  : offsetof(WaveSpectrum, velocityEnergy));
+    const auto energy = [energyBytes](int i) {
+        float v = 0.0f;
+        std::memcpy(&v, energyBytes + sizeof(float) * static_cast<std::size_t>(i), sizeof v);
+        return v;
+    };
+    int compared = 0;
+    int nonZero = 0;
+    std::string mismatches;
+    for (int i = 0; i < w.spectrum.nDir; ++i)
+        for (int j = 0; j < 90; ++j) {
+            const float dir = w.fullDirSpectrum.value[i][j];
+            const float weighted = w.fullDirSpectrumEnergy.value[i][j];
+            if (dir <= 0.0f || weighted == -9.0f)
+                continue;
+            ++compared;
+            const float expected = dir * energy(i);
+            if (std::abs(weighted - expected) > 1e-6f + 1e-4f * std::abs(expected) && mismatches.size() < 200)
+                mismatches += std::to_string(i) + "/" + std::to_string(j) + ": " + std::to_string(weighted) +
+                              " not " + std::to_string(expected) + "; ";
+            nonZero += weighted != 0.0f ? 1 : 0;
+        }
+    EXPECT_GT(compared, 0);
+    EXPECT_GT(nonZero, 0);
+    EXPECT_TRUE(mismatches.empty()) << mismatches;
+}
+
+TEST(ProcessedWaveExport, CurrentAndWaveTogetherLeaveTheWaveHeaderWithTheCurrentCount)
+{
+    constexpr std::uint32_t kVelocity = 0x2;
+    // The raw-pings option shapes the header's velocity lists, also when the
+    // wave part writes the header last.
+    for (const int rawPings : {0, 1}) {
+        SCOPED_TRACE(rawPings);
+        WaveFixture f(TwoBursts());
+        CSystemTime end = f.last;
+        end.AddMilliseconds(3600 * 1000);
+        fw::ScopedPrompt scoped(f.prompt);
+        ASSERT_TRUE(f.doc->Export(Ole(f.first.GetSystemTime()), Ole(end.GetSystemTime()), (f.dir / "out").string(), 0,
+                                  0, rawPings, 0, ";", kHeader | kVelocity | kWap, false, true));
+        EXPECT_TRUE(f.prompt.entries.empty());
+        EXPECT_TRUE(f.Exists("_p.v1"));
+        ASSERT_GT(f.doc->m_measurementCount, 0);
+        const std::string header = f.Out(".whr");
+        // Made anew by the wave part: its text once, with the wave block.
+        EXPECT_EQ(Count(header, "Number of measurements"), 1u) << header;
+        EXPECT_EQ(header.rfind("[", 0), 0u);
+        EXPECT_NE(header.find("Processing configuration"), std::string::npos);
+        char line[80];
+        std::snprintf(line, sizeof line, "%-38s%d\r\n", "Number of measurements", f.doc->m_measurementCount);
+        EXPECT_NE(header.find(line), std::string::npos) << header;
+        EXPECT_NE(header.find("Number of wave bursts                 2\r\n"), std::string::npos) << header;
+        EXPECT_EQ(header.find("Burst counter") != std::string::npos, rawPings != 0) << header;
+        EXPECT_NE(header.find(".wap]"), std::string::npos);
+    }
 }
 
 } // namespace
