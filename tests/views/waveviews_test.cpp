@@ -62,6 +62,8 @@ int ColourCount(const QImage& image)
 struct FakeCharts {
     FakeCharts()
     {
+        // Each test may run alone: the graph classes are made by name.
+        RegisterViewClasses();
         CPEGraph::SetChartFactory([this](const QRect&, QWidget*, int id) {
             auto c = std::make_unique<pe::FakeChart>(id);
             made.push_back(c.get());
