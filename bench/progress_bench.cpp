@@ -3,6 +3,7 @@
 // position changes, so the million should cost hardly more than the 100
 // repaints they cause (goal: at most 1.5 times).
 #include "app/statusprogress.h"
+#include "guiapp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,18 +17,7 @@
 
 namespace {
 
-QApplication& App()
-{
-    // Painting is measured, not a display: the offscreen platform.
-    static int argc = 1;
-    static char name[] = "kalvo_bench";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QApplication> app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
-    }();
-    return *app;
-}
+QApplication& App() { return BenchApp(); }
 
 struct Frame {
     Frame()

@@ -762,14 +762,29 @@ void Chart::applyRanges()
         const auto& v = s.Doubles(id, axis);
         return v.empty() ? kNaN : v[0];
     };
-    auto fitted = [](const QList<QCPAbstractPlottable*>& list, bool keys, QCPAxis* axis) {
+    auto fitted = [this](const QList<QCPAbstractPlottable*>& list, bool keys, QCPAxis* axis) {
         QCPRange r;
         bool any = false;
-        const QCP::SignDomain domain =
-            axis != nullptr && axis->scaleType() == QCPAxis::stLogarithmic ? QCP::sdPositive : QCP::sdBoth;
+        const bool positive = axis != nullptr && axis->scaleType() == QCPAxis::stLogarithmic;
+        const QCP::SignDomain domain = positive ? QCP::sdPositive : QCP::sdBoth;
         for (QCPAbstractPlottable* p : list) {
             bool found = false;
-            const QCPRange pr = keys ? p->getKeyRange(found, domain) : p->getValueRange(found, domain);
+            QCPRange pr;
+            // A value range walks every point: it is worked out once per
+            // conversion of the series and kept with it.
+            const QVariant subset = p->property("subset");
+            Converted::Range* kept = nullptr;
+            if (!keys && subset.isValid() && subset.toInt() >= 0 &&
+                static_cast<std::size_t>(subset.toInt()) < series_.size())
+                kept = &series_[static_cast<std::size_t>(subset.toInt())].values[positive ? 1 : 0];
+            if (kept != nullptr && kept->known) {
+                found = kept->found;
+                pr = kept->range;
+            } else {
+                pr = keys ? p->getKeyRange(found, domain) : p->getValueRange(found, domain);
+                if (kept != nullptr)
+                    *kept = {true, found, pr};
+            }
             if (!found)
                 continue;
             r = any ? QCPRange(std::min(r.lower, pr.lower), std::max(r.upper, pr.upper)) : pr;

@@ -117,6 +117,14 @@ private:
     struct Converted {
         QSharedPointer<QCPGraphDataContainer> graph;
         QSharedPointer<QCPCurveDataContainer> curve;
+        // The data's value range over both signs [0] and the positive
+        // values [1], once worked out.
+        struct Range {
+            bool known = false;
+            bool found = false;
+            QCPRange range;
+        };
+        std::array<Range, 2> values{};
     };
     std::vector<Converted> series_;
     std::array<std::uint64_t, 8> seriesRevisions_{};

@@ -175,9 +175,11 @@ int CBurstContourGraph::FillDirectionalSpectrum(CBurstTSDoc& document)
     GetXScale(modeA, modeB, minimum, maximum);
     if (modeB == 0) {
         const double nyquist = document.GetFileInfo().m_config.GetHalfWaveSamplingRate();
-        const double last = static_cast<double>(x[f - 1]);
-        SetXScale(modeA, 0, RoundTo5Decimals(static_cast<double>(x[0])),
-                  RoundTo5Decimals(std::min({maximum, last, nyquist})));
+        const double from = RoundTo5Decimals(static_cast<double>(x[0]));
+        const double to = RoundTo5Decimals(std::min({maximum, static_cast<double>(x[f - 1]), nyquist}));
+        // A frequency that is not a number never reaches the chart.
+        if (std::isfinite(from) && std::isfinite(to))
+            SetXScale(modeA, 0, from, to);
     }
     SetTimeSubtitle(CSystemTime(document.GetBurst().burstTime).Format());
     Refresh();

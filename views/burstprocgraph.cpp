@@ -87,8 +87,11 @@ int CBurstProcGraph::FillSpectrum(CBurstTSDoc& document)
     if (modeB == 0 || modeB == 2) {
         const CWaveProcParam& settings = GetWorkspaceWaveProcParam(document.GetAppState());
         const double nyquist = document.GetFileInfo().m_config.GetHalfWaveSamplingRate();
-        SetXScale(modeA, 2, RoundTo5Decimals(settings.m_startFrequency),
-                  RoundTo5Decimals(std::min(settings.m_endFrequency, nyquist)));
+        const double from = RoundTo5Decimals(settings.m_startFrequency);
+        const double to = RoundTo5Decimals(std::min(settings.m_endFrequency, nyquist));
+        // A range that is not a number never reaches the chart.
+        if (std::isfinite(from) && std::isfinite(to))
+            SetXScale(modeA, 2, from, to);
     }
 
     const WavePar& p = document.GetBurst().wavePar;

@@ -1,13 +1,12 @@
 #include "views/bursttsgraph.h"
 
 #include "charts/chartapi.h"
-#include "documents/burststsdoc.h"
+#include "documents/burststsprocdoc.h"
 #include "format/systemtime.h"
 #include "platform/progresspane.h"
 #include "views/wavequantities.h"
 #include "workspace/appstate.h"
 
-#include <cstring>
 #include <span>
 #include <vector>
 
@@ -77,7 +76,7 @@ int CBurstTSGraph::FillHeaderSeries(CBurstTSDoc& document)
     GetSubsetIds(ids, numbers);
     if (ids.empty() || !chart_)
         return 0;
-    const bool processed = std::strcmp(document.GetRuntimeClassName(), "CBurstTSProcDoc") == 0;
+    const bool processed = dynamic_cast<const CBurstTSProcDoc*>(&document) != nullptr;
     const double* x = nullptr;
     const float* values = nullptr;
     int n = 0;

@@ -4,12 +4,14 @@
 #include "documents/burststsprocdoc.h"
 #include "documents/conttsdoc.h"
 #include "documents/graphdata.h"
+#include "platform/outofmemory.h"
 #include "platform/progresspane.h"
 #include "workspace/appstate.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 #include <span>
 
 namespace {
@@ -273,52 +275,55 @@ bool CPEContourGraph::FillFromWaveDocument(CBurstTSProcDoc& document)
     if (!chart_)
         return false;
     const int bins = document.GetWaveFrequencyCount();
-    const int bursts = document.GetBurstCount();
-    if (bins <= 0 || bursts <= 0)
+    const CSystemTime first = document.GetWindowStart();
+    const CSystemTime last = document.GetWindowEnd();
+    const int bursts = document.CountBurstsBetween(first, last);
+    if (bins <= 0 || bursts <= 0) {
+        ClearData();
         return false;
-    const CSystemTime first = document.GetFirstTime();
-    const CSystemTime last = document.GetLastTime();
+    }
     AppState* app = document.GetAppState();
     fw::ProgressPane* pane = app != nullptr ? app->progressPane : nullptr;
     if (pane != nullptr)
         pane->ShowProgress("Reading processed wave data...  ");
     std::vector<double> times;
     std::vector<float> grid;
-    int columns = 0;
-    const bool built =
-        document.BuildSpectrogram(GetQuantity(), 0, bins - 1, first, last, 1.0, 1.0, times, grid, &columns);
+    const bool read = document.BuildSpectrogram(GetQuantity(), 0, bins - 1, first, last, 1.0, 1.0, times, grid);
     if (pane != nullptr)
         pane->HideProgress();
-    if (!built)
+    const auto b = static_cast<std::size_t>(bins);
+    const auto n = static_cast<std::size_t>(bursts);
+    // One column of `bins` values per burst; the chart takes one row of
+    // bursts per bin.
+    if (!read || times.size() < n || grid.size() < n * b) {
+        ClearData();
         return false;
-    // The spectrogram comes a column (burst) at a time; the chart takes a
-    // series (bin) at a time. Slots past the columns built stay missing.
-    const std::size_t n = static_cast<std::size_t>(bursts);
-    const std::size_t rows = static_cast<std::size_t>(bins);
-    const std::size_t perColumn = static_cast<std::size_t>(CBurstTSProcDoc::SpectrogramRows(0, bins - 1, 1.0));
-    const std::size_t builtColumns = std::min({static_cast<std::size_t>(std::max(columns, 0)), n, times.size()});
-    std::vector<double> x(rows * n, first.GetOleDate());
-    std::vector<float> values(rows * n, CGraphData::kMissing);
-    for (std::size_t c = 0; c < n; ++c) {
-        const double t = c < builtColumns ? times[c]
-                                           : first.GetOleDate() + static_cast<double>(c) *
-                                                                      document.GetBurstIntervalDays();
-        for (std::size_t r = 0; r < rows; ++r)
-            x[r * n + c] = t;
     }
-    for (std::size_t c = 0; c < builtColumns; ++c)
-        for (std::size_t r = 0; r < std::min(rows, perColumn); ++r)
-            if (c * perColumn + r < grid.size())
-                values[r * n + c] = grid[c * perColumn + r];
-    pe::ChartApi& ch = *chart_;
-    ch.setInt(2115, bins);
-    ch.setInt(2120, bursts);
-    ch.setInt(3018, 1);
-    ch.setArray(3013, std::span<const double>(x));
-    ch.setArray(2140, std::span<const float>(values));
+    std::vector<double> x;
+    std::vector<float> values;
+    try {
+        x.resize(n * b);
+        values.resize(n * b);
+    } catch (const std::bad_alloc&) {
+        fw::SetOutOfMemoryMark();
+        fw::ReportOutOfMemory();
+        ClearData();
+        return false;
+    }
+    for (std::size_t k = 0; k < b; ++k)
+        for (std::size_t c = 0; c < n; ++c) {
+            x[k * n + c] = times[c];
+            values[k * n + c] = grid[c * b + k];
+        }
+    pe::ChartApi& chart = *chart_;
+    chart.setInt(2115, bins);
+    chart.setInt(2120, bursts);
+    chart.setInt(3018, 1);
+    chart.setArray(3013, std::span<const double>(x));
+    chart.setArray(2140, std::span<const float>(values));
     SetXScale(1, 3, first.GetOleDate(), last.GetOleDate());
     const double width = 2.5 * document.GetBurstIntervalDays();
-    ch.setArray(3212, std::span<const double>(&width, 1));
+    chart.setArray(3212, std::span<const double>(&width, 1));
     Refresh();
     return true;
 }

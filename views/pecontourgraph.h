@@ -49,9 +49,10 @@ public:
     // window, labelled "Cell %d" from 1 (from 0 when `zeroBasedCells`, the
     // deployment's numbering). False when the document holds no point.
     bool FillFromCurrentDocument(CContTSDoc& document, bool zeroBasedCells);
-    // One series per frequency bin of the graph's quantity over the
-    // processed wave document's window, a point per burst slot. False when
-    // the document builds no spectrogram.
+    // One series per frequency bin of the wave settings over the processed
+    // wave document's window: the spectrogram of the graph's quantity, one
+    // point per burst slot. False (the chart cleared) when the document
+    // holds no burst or the spectrogram cannot be built.
     bool FillFromWaveDocument(CBurstTSProcDoc& document);
 
     double GetValueMinimum() const noexcept { return valueMinimum_; }

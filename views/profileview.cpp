@@ -3,6 +3,7 @@
 #include "charts/chartapi.h"
 #include "documents/conttsdoc.h"
 #include "platform/archive.h"
+#include "views/conttsview.h"
 #include "views/pecontourgraph.h"
 #include "views/pecontourview.h"
 #include "views/burstcontourview.h"
@@ -132,6 +133,7 @@ void CProfileView::Serialize(fw::Archive& ar)
 void RegisterViewClasses()
 {
     RegisterViewGraphClasses();
+    RegisterTimeSeriesClasses();
     RegisterGraphClass("CProfileGraph", [] { return std::make_unique<CProfileGraph>(); });
     RegisterViewClass("CPEContourView", [](fw::Document* document, QWidget* parent) {
         return std::make_unique<CPEContourView>(document, parent);

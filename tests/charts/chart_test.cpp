@@ -155,6 +155,31 @@ TEST(ChartSeries, UnchangedArraysAreNotConvertedAgain)
     EXPECT_EQ(chart->conversions(), once + 1);
 }
 
+// The fitted range of a series is kept between refreshes and follows new
+// values.
+TEST(ChartSeries, AutomaticScaleFollowsNewValues)
+{
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    Draw(*chart);
+    QCPAxis* y1 = chart->axisRects()[1]->axis(QCPAxis::atLeft);
+    EXPECT_DOUBLE_EQ(y1->range().lower, 10.0);
+    Draw(*chart);
+    y1 = chart->axisRects()[1]->axis(QCPAxis::atLeft);
+    EXPECT_DOUBLE_EQ(y1->range().lower, 10.0);
+    std::vector<float> y(18, 1.0f);
+    for (std::size_t i = 0; i < y.size(); ++i)
+        y[i] = 20.0f + static_cast<float>(i);
+    Set<float>(*chart, 2140, y);
+    Draw(*chart);
+    y1 = chart->axisRects()[1]->axis(QCPAxis::atLeft);
+    // The pressure subset now holds 32 .. 37.
+    EXPECT_GT(y1->range().lower, 30.0);
+    EXPECT_LE(y1->range().lower, 32.0);
+    EXPECT_GE(y1->range().upper, 37.0);
+    EXPECT_LT(y1->range().upper, 40.0);
+}
+
 TEST(ChartSeries, ArraysShorterThanTheCountsDrawWhatIsThere)
 {
     auto chart = MakeChart();

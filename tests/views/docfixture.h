@@ -37,10 +37,15 @@ struct DocFixture {
         testdata::DataFileSpec spec = testdata::DataFileSpecFor(".wpr");
         if (cellSize > 0)
             spec.configure = [cellSize](CQmConf& conf) { conf.SetCellSize(cellSize); };
+        return ReadSpec(spec, steps);
+    }
+    // `steps` records of the file kind `spec` (its beams and cells).
+    bool ReadSpec(const testdata::DataFileSpec& spec, int steps)
+    {
         testdata::SeriesFile file(spec, 60);
         for (int i = 0; i < steps; ++i)
-            file.AddProfile(Step(i), testdata::PatternValues(kBeams, kCells, i));
-        const auto path = dir / "run.wpr";
+            file.AddProfile(Step(i), testdata::PatternValues(spec.beams, spec.cells, i));
+        const auto path = dir / ("run" + spec.extension);
         file.Write(path);
         CSystemTime from;
         CSystemTime to;

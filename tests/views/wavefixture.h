@@ -5,12 +5,15 @@
 #pragma once
 
 #include "documents/burststsdoc.h"
+#include "documents/burststsprocdoc.h"
 #include "documents/datasetsource.h"
 #include "format/fileinfo.h"
 #include "platform/progresspane.h"
 #include "platform/prompt.h"
 #include "testdata/filewriter.h"
 #include "testdata/processingfiles.h"
+#include "testdata/seriesfile.h"
+#include "testdata/waverecords.h"
 #include "workspace/appstate.h"
 
 #include <functional>
@@ -61,6 +64,74 @@ struct RawWaveFixture {
     OwnedDataSet data;
     CBurstTSDoc doc;
     testdata::ProcessingFile file;
+};
+
+// A processed wave document over a processed file of the test data writer:
+// a 600 s wave interval from 10:00, each stored burst a parameter record, a
+// band record and a pressure energy spectrum at its slot's time.
+struct ProcessedWaveFixture {
+    static constexpr int kInterval = 600;
+
+    ProcessedWaveFixture()
+    {
+        app.dataSetLoading = false;
+        app.progressPane = &pane;
+        doc.SetDataSetSource(&data);
+        doc.SetAppState(&app);
+    }
+
+    static fw::SYSTEMTIME SlotTime(int slot)
+    {
+        CSystemTime t(fw::SYSTEMTIME{2023, 4, 0, 17, 10, 0, 0, 0});
+        t.AddSeconds(static_cast<std::int64_t>(slot) * kInterval);
+        return t.GetSystemTime();
+    }
+
+    // One stored burst per entry at its slot; `parameters` may change the
+    // parameter record of each.
+    bool Open(const std::vector<int>& burstSlots,
+              std::function<void(int slot, testdata::WaveParameterValues&)> parameters = {})
+    {
+        testdata::DataFileSpec spec = testdata::DataFileSpecFor(".wpb");
+        spec.configure = [](CQmConf& c) {
+            c.SetWaveSamples(8);
+            c.SetDiagnosticsInterval(kInterval);
+            c.SetDiagWaveEnabled(1);
+        };
+        testdata::SeriesFile file(spec, 60);
+        for (int slot : burstSlots) {
+            const fw::SYSTEMTIME t = SlotTime(slot);
+            file.AddProfile(t, testdata::PatternValues(3, 20));
+            testdata::WaveParameterValues p;
+            p.time = t;
+            p.spectrumType = 0;
+            p.method = 1;
+            p.errorCode = 0;
+            if (parameters)
+                parameters(slot, p);
+            file.AddRecord(testdata::WaveParameterRecord(p));
+            testdata::WaveBandValues band;
+            band.time = t;
+            file.AddRecord(testdata::WaveBandRecord(band));
+            std::vector<std::uint16_t> energy;
+            for (int i = 0; i < 48; ++i)
+                energy.push_back(static_cast<std::uint16_t>(100 + 4000 / (1 + (i - 10 - slot) * (i - 10 - slot))));
+            file.AddRecord(testdata::EnergySpectrumRecord(t, 0, 20, 490, 10, 655350000u, energy));
+        }
+        const auto path = dir / "run.wpb";
+        file.Write(path);
+        CSystemTime start;
+        CSystemTime end;
+        return doc.OpenDataFile(path.string(), {}, {}, start, end);
+    }
+
+    testdata::TempDir dir;
+    fw::RecordingPrompt prompt;
+    fw::ScopedPrompt scopedPrompt{prompt};
+    fw::RecordingProgressPane pane;
+    AppState app;
+    OwnedDataSet data;
+    CBurstTSProcDoc doc;
 };
 
 // A wave document whose spectra and file information the test sets.

@@ -69,20 +69,44 @@ TEST(WaveHeaderGraphFill, ReadsEveryBurstSlotUnderTheProgressPane)
     EXPECT_EQ(f.pane.waitCursor, (std::vector<bool>{true, false}));
 }
 
-TEST(WaveHeaderGraphFill, ProcessedDocumentWithoutDataClearsAndKeepsItsAxes)
+TEST(WaveHeaderGraphFill, ProcessedDocumentReadsItsParameterRecords)
 {
-    fw::RecordingProgressPane pane;
-    AppState app;
-    app.progressPane = &pane;
-    wavetest::StandInWaveDoc doc;
-    doc.className = "CBurstTSProcDoc";
-    doc.SetAppState(&app);
+    wavetest::ProcessedWaveFixture f;
+    ASSERT_TRUE(f.Open({0, 1, 3, 4}, [](int slot, testdata::WaveParameterValues& p) {
+        p.words[0] = static_cast<std::uint16_t>(1000 + 100 * slot); // Hm0
+    }));
     Fake<CBurstTSProcGraph> g;
     g.graph.CreateDefaultAxes();
     g.graph.ApplyAxes();
-    EXPECT_EQ(g.graph.FillHeaderSeries(doc), 0);
-    EXPECT_EQ(pane.shown, std::vector<std::string>{"Reading processed wave data...  "});
-    EXPECT_EQ(pane.hides, 1);
+    ASSERT_EQ(g.graph.FillHeaderSeries(f.doc), 1);
+    EXPECT_EQ(f.pane.shown, std::vector<std::string>{"Reading processed wave data...  "});
+    EXPECT_EQ(f.pane.hides, 1);
+
+    std::vector<int> ids;
+    std::vector<int> numbers;
+    g.graph.GetSubsetIds(ids, numbers);
+    ASSERT_EQ(ids.front(), 215);
+    const double* x = nullptr;
+    const float* v = nullptr;
+    const int n = f.doc.ReadHeaderSeries(0x60, ids, &x, &v);
+    ASSERT_EQ(n, 5);
+    const auto values = g.fake->getFloats(2140);
+    EXPECT_EQ(values, std::vector<float>(v, v + static_cast<std::size_t>(n) * ids.size()));
+    // Hm0 per slot, the missing burst of slot 2 a gap.
+    EXPECT_NE(values[0], values[1]);
+    EXPECT_EQ(values[2], kNoWaveValue);
+    EXPECT_EQ(g.fake->getDoubles(3212), std::vector<double>{2.5 * 600.0 / 86400.0});
+}
+
+TEST(WaveHeaderGraphFill, ProcessedDocumentWithoutDataClearsAndKeepsItsAxes)
+{
+    wavetest::ProcessedWaveFixture f;
+    Fake<CBurstTSProcGraph> g;
+    g.graph.CreateDefaultAxes();
+    g.graph.ApplyAxes();
+    EXPECT_EQ(g.graph.FillHeaderSeries(f.doc), 0);
+    EXPECT_EQ(f.pane.shown, std::vector<std::string>{"Reading processed wave data...  "});
+    EXPECT_EQ(f.pane.hides, 1);
     EXPECT_TRUE(g.fake->getFloats(2140).empty());
     EXPECT_EQ(g.graph.GetAxisCount(), 3);
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <vector>
@@ -76,7 +77,17 @@ struct SeaFixture : wavetest::RawWaveFixture {
     {
         return Open(
                    {0, 1, 2, 3}, 1024,
-                   [](int i) { return testdata::SeaPuvBurst(0.4 + 0.2 * i, 102 + 8 * i, 60.0 + 20.0 * i); }, {},
+                   [](int i) {
+                       testdata::WaveBurst b = testdata::SeaPuvBurst(0.4 + 0.2 * i, 102 + 8 * i, 60.0 + 20.0 * i);
+                       // The instrument settles and warms a little burst by burst.
+                       b.header.battery = static_cast<std::uint16_t>(131 - 2 * i);
+                       b.header.heading = static_cast<std::uint16_t>(1800 + 150 * i);
+                       b.header.pitch = static_cast<std::int16_t>(-30 + 12 * i);
+                       b.header.roll = static_cast<std::int16_t>(25 - 9 * i);
+                       b.header.temperature = static_cast<std::int16_t>(1420 + 35 * i);
+                       return b;
+                   },
+                   {},
                    1200) &&
                doc.ReadHeaderSeries(0x31, {100}, nullptr, nullptr) == 4;
     }
@@ -102,9 +113,22 @@ TEST(WaveGraphPictures, HeaderSeries)
 
 TEST(WaveGraphPictures, WaveParameters)
 {
-    ASSERT_EQ(&WaveLibraryCalls::Current(), &WaveLibraryCalls::Linked());
-    SeaFixture f;
-    ASSERT_TRUE(f.OpenSea());
+    // Twelve bursts of a processed file, one missing, the heights and
+    // periods rising and falling, one status flag per burst.
+    wavetest::ProcessedWaveFixture f;
+    ASSERT_TRUE(f.Open({0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12}, [](int slot, testdata::WaveParameterValues& p) {
+        const double swell = std::sin(slot * 0.5);
+        p.words[0] = static_cast<std::uint16_t>(1500 + 600 * swell);        // Hm0, mm
+        p.words[2] = static_cast<std::uint16_t>(1900 + 700 * swell);        // H10
+        p.words[3] = static_cast<std::uint16_t>(2600 + 900 * swell);        // Hmax
+        p.words[4] = static_cast<std::uint16_t>(600 + 80 * swell);          // Tm02, 0.01 s
+        p.words[5] = static_cast<std::uint16_t>(900 + 150 * swell);         // Tp
+        p.words[6] = static_cast<std::uint16_t>(560 + 60 * swell);          // Tz
+        p.words[7] = static_cast<std::uint16_t>(18000 + 4000 * swell);      // DirTp, 0.01 deg
+        p.words[8] = static_cast<std::uint16_t>(3000 + 500 * swell);        // SprTp
+        p.words[9] = static_cast<std::uint16_t>(17000 + 3000 * swell);      // MeanDir
+        p.errorCode = 1u << (slot % 12);
+    }));
     Shown<CBurstTSProcGraph> s;
     auto& graph = s.graph;
     graph.CreateDefaultAxes();

@@ -567,6 +567,16 @@ TEST(WaveContourGraph, FixedFrequencyRangeIsKept)
     EXPECT_EQ(g.graph.XRange().modeB, 3);
 }
 
+TEST(WaveContourGraph, FrequencyThatIsNotANumberLeavesTheRange)
+{
+    StandIn s;
+    s.doc.frequencies[0] = std::nanf("");
+    Fake<CBurstContourGraph> g;
+    ASSERT_EQ(g.graph.FillDirectionalSpectrum(s.doc), 1);
+    EXPECT_EQ(g.graph.XRange().minimum, 0.0);
+    EXPECT_EQ(g.graph.XRange().maximum, 0.5);
+}
+
 TEST(WaveContourGraph, NoSpectrumClearsTheChart)
 {
     StandIn s;
@@ -611,6 +621,7 @@ TEST(WaveSpectrumGraph, FillShowsTheProcessingBandAndTheParameters)
         {2, 0.02, 0.99, 0, 0.02, 0.375, 2},   // 0.75 Hz
         {0, 0.033333, 0.4, 2, 0.03333, 0.4, 2}, // rounded to 5 decimals
         {0, 0.02, 0.99, 3, 0.1, 0.3, 3},      // fixed by the user: kept
+        {0, std::nan(""), 0.99, 0, 0.1, 0.3, 0}, // a damaged setting: the range stays
     };
     for (const Case& c : cases) {
         settings.m_startFrequency = c.start;
