@@ -2,8 +2,6 @@
 
 #include "views/bursttsprocgraph.h"
 
-#include <cmath>
-
 namespace {
 
 // The "Wave parameters" toolbar.
@@ -55,30 +53,4 @@ void CBurstTSProcView::SwitchSeries(CPEGraph* graph, int quantity)
 bool CBurstTSProcView::OnUserMessage(const fw::UserMessageEvent& message)
 {
     return CWaveView::OnUserMessage(message);
-}
-
-int SyncZoom(CPEView& view, int kind, const double range[4])
-{
-    CPEGraph* graph = view.GetGraph();
-    if (graph == nullptr)
-        return 1;
-    // A range that is not a number moves nothing.
-    if (kind >= 0 && kind <= 5)
-        for (int i = 0; i < 4; ++i)
-            if (!std::isfinite(range[i]))
-                return 1;
-    for (int i = 0; i < 4; ++i)
-        view.range_[i] = range[i];
-    switch (kind) {
-    case 0:
-    case 2: graph->SetXScale(1, 3, range[0], range[1]); break;
-    case 3:
-    case 4:
-    case 5: graph->SetZoomWindow(kind, view.range_); break;
-    case 6: graph->UndoZoom(); break;
-    default: break;
-    }
-    graph->ApplyAxes();
-    graph->Refresh();
-    return 1;
 }

@@ -2,7 +2,7 @@
 // document's child frame. One CBurstTSProcGraph of wave parameters and
 // status flags per burst slot; the "Wave parameters" toolbar (33035-33041)
 // shows and hides its quantities, keeping the zoomed time range. It follows
-// the zoom of the frame's main view (SyncZoom).
+// the zoom of the frame's main view (SyncZoom, views/conttsview.h).
 #pragma once
 
 #include "views/burststsview.h"
@@ -25,11 +25,3 @@ protected:
     // The parameter view's own map: no 2025 of its own.
     bool OnUserMessage(const fw::UserMessageEvent& message) override;
 };
-
-// A zoom change of the frame's main view relayed to the pane time-series
-// view (message 2024): `range` holds x minimum, x maximum, y minimum,
-// y maximum, copied into the view's zoom range. Kinds 0 and 2 set the x
-// scale, 3-5 zoom, 6 undoes the zoom, others change nothing; then the axes
-// are applied and the chart refreshed. Nothing without a current graph.
-// Returns 1.
-int SyncZoom(CPEView& view, int kind, const double range[4]);

@@ -8,6 +8,7 @@
 #include "views/burstprocview.h"
 #include "views/burststsprocview.h"
 #include "views/burstview.h"
+#include "views/conttsview.h"
 #include "views/profileview.h"
 
 #include "charts/chartapi.h"
@@ -506,8 +507,8 @@ TEST(WaveViews, SyncZoomKinds)
         EXPECT_EQ(!x0.empty() && x0[0] == range[0], c.zoomedX) << c.kind;
         EXPECT_EQ(!y0.empty() && y0[0] == range[2], c.zoomedY) << c.kind;
         EXPECT_EQ(chart.getInt(3283) != 0, c.zoomed) << c.kind;
-        // Every kind ends with a refresh.
-        EXPECT_FALSE(chart.callsOf(pe::Entry::Reinit).empty()) << c.kind;
+        // A kind it knows ends with a refresh.
+        EXPECT_EQ(!chart.callsOf(pe::Entry::Reinit).empty(), c.kind == 0 || (c.kind >= 2 && c.kind <= 6)) << c.kind;
     }
     // Without a graph nothing happens; the answer is still 1.
     WaveDocFixture f;
