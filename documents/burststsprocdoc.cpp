@@ -241,7 +241,7 @@ int CBurstTSProcDoc::ReadDirectionalSpectrum(int points, int spectrumType, doubl
             m_xValues[at] = frequency;
             m_yValues[at] = direction;
             float v = kNoDensity;
-            if (frequency < cutoff) {
+            if (BelowAliasCutoff(frequency, cutoff)) {
                 const float density = rec.fullDirSpectrumEnergy.value[i][column];
                 // The library's missing value and what is no density stay at
                 // the floor; the colour scale follows the densities held.

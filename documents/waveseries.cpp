@@ -224,11 +224,7 @@ int FillRawDirectionalSpectrum(const CWaveDataEx& rec, int method, int points, i
     x.assign(total, 0.0f);
     y.assign(total, 0.0f);
     values.assign(total, 0.0f);
-    // The library leaves the cut-off missing (-9) where no frequency of the
-    // array aliases, as for every single-point (PUV) burst: then the whole
-    // band is valid, not none of it.
     const float cutoff = rec.wavePar.aliasCutoffFrequency;
-    const bool hasCutoff = std::isfinite(cutoff) && cutoff > 0.0f;
     double largest = 0.0;
     for (int j = 0; j < points; ++j) {
         // One point spans the whole circle: the divisor is never 0.
@@ -242,7 +238,7 @@ int FillRawDirectionalSpectrum(const CWaveDataEx& rec, int method, int points, i
             x[at] = frequency;
             y[at] = direction;
             float v = 1e-7f;
-            if (!hasCutoff || frequency < cutoff) {
+            if (BelowAliasCutoff(frequency, cutoff)) {
                 const float energy = spectrumType == 234   ? KALVO_SPECTRUM_AT(rec.spectrum, astEnergy, i)
                                      : spectrumType == 232 ? KALVO_SPECTRUM_AT(rec.spectrum, velocityEnergy, i)
                                                            : KALVO_SPECTRUM_AT(rec.spectrum, pressureEnergy, i);

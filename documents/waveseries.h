@@ -30,6 +30,14 @@ float WaveSeriesValue(const CWaveDataEx& rec, const WaveSeriesContext& ctx, int 
 // first significant decimal (0.0154 gives 0.02).
 double DirectionalColourStep(double largest, int points, int frequencyCount);
 
+// Whether a frequency lies below the alias cut-off of a burst. The library
+// leaves the cut-off missing (-9) where no frequency of the array aliases, as
+// for every single-point (PUV) burst: then the whole band is valid.
+inline bool BelowAliasCutoff(float frequency, float cutoff)
+{
+    return !(cutoff > 0.0f && cutoff <= 1e30f) || frequency < cutoff;
+}
+
 // The spectrum series of a processed burst record, in the raw document's
 // layout: `frequencyCount` bins (the AST count for the surface-track method
 // 4, else the normal count) per series, element (series k, bin i) at

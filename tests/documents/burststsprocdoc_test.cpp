@@ -40,6 +40,7 @@ struct StoredBurst {
     bool withSpectrum = true;
     std::vector<std::uint16_t> pressure; // 0x62 basis 0, scale 1
     std::uint32_t errorCode = 0;
+    std::uint16_t aliasCutoff = 450; // mHz; 0xFFFF: none stored
 };
 
 // A 1:1 scale of the energy words: word x scale x 0.0001 / 65535.
@@ -74,6 +75,7 @@ void WriteProcessedFile(const fs::path& path, const std::vector<StoredBurst>& bu
         p.spectrumType = b.spectrumType;
         p.method = 1;
         p.errorCode = b.errorCode;
+        p.aliasCutoff = b.aliasCutoff;
         file.AddRecord(testdata::WaveParameterRecord(p));
         testdata::WaveBandValues band;
         band.time = t;
@@ -332,6 +334,27 @@ TEST(BurstTSProcDoc, DirectionalSpectrumFromTheDerivedSpectra)
         for (std::size_t i = 1; i < n; ++i)
             EXPECT_FLOAT_EQ(v[n + i], x[n + i] < cutoff && c.density > 0 ? c.density : 1e-7f) << c.name << " " << i;
     }
+}
+
+// A burst where nothing aliases (every single-point burst) stores no
+// cut-off: its whole band is valid, not none of it.
+TEST(BurstTSProcDoc, DirectionalSpectrumWithoutCutoffKeepsTheWholeBand)
+{
+    ProcFixture f;
+    GetWorkspaceWaveProcParam(&f.app).m_method = 1;
+    g_density = 0.5f;
+    StoredBurst b{0, 0, true, Ramp(48, 1), 0, 0xFFFF};
+    StoredBurst b1{1, 0, true, Ramp(48, 1), 0, 0xFFFF};
+    ASSERT_TRUE(f.Open({b, b1}));
+    f.doc.SetCurrentBurst(0);
+    const float* x = nullptr;
+    const float* v = nullptr;
+    const int bins = f.doc.ReadDirectionalSpectrum(37, 233, nullptr, &x, nullptr, &v);
+    ASSERT_EQ(bins, 48);
+    const auto n = static_cast<std::size_t>(bins);
+    ASSERT_GT(x[2 * n - 1], 0.45f);
+    for (std::size_t i = 1; i < n; ++i)
+        EXPECT_GT(v[n + i], 1e-6f) << "bin " << i << " at " << x[n + i] << " Hz";
 }
 
 // Columns of a spectrogram of series 233 with one row per bin.
