@@ -2,12 +2,14 @@
 // templates, main frame, the command line (a workspace file is opened, a
 // data file is opened as "Open Data File" opens one once the window shows),
 // the window shown. With --grab it runs without a person, saves the main
-// window to PNG once start-up has ended and quits.
+// window (with the "Properties" pane shown) to PNG once start-up has ended
+// and quits.
 #include "app/commandline.h"
 #include "app/dialogs/exportdlg.h"
 #include "app/mainframe.h"
 #include "app/ombrelguiapp.h"
 #include "app/support/processshellservices.h"
+#include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/prompter.h"
 #include "framework/qtsettings.h"
@@ -71,6 +73,8 @@ int main(int argc, char** argv)
             });
             if (grab) {
                 QTimer::singleShot(0, &frame, [&] {
+                    // The picture shows the loaded file's information too.
+                    frame.Router().Execute(CMainFrame::kPropertiesPane);
                     QApplication::processEvents();
                     if (!frame.grab().toImage().save(line.grab, "PNG")) {
                         std::fprintf(stderr, "kalvo: cannot write %s\n", qPrintable(line.grab));

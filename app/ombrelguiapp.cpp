@@ -6,6 +6,7 @@
 #include "app/mydoctemplate.h"
 #include "app/settings/procsettingspsh.h"
 #include "app/tipdialog.h"
+#include "charts/pegraph.h"
 #include "documents/documentclasses.h"
 #include "documents/htmlpagedoc.h"
 #include "documents/mydocument.h"
@@ -17,6 +18,9 @@
 #include "framework/waitcursor.h"
 #include "platform/settings.h"
 #include "platform/shellservices.h"
+#include "views/childframe.h"
+#include "views/conttsview.h"
+#include "views/profileview.h"
 #include "workspace/ombrelguidoc.h"
 
 #include <QCoreApplication>
@@ -64,6 +68,7 @@ COmbrelGUIApp::COmbrelGUIApp(Options options) : m_options(std::move(options))
     g_app = this;
     m_docManager = std::make_unique<fw::DocManager>();
     RegisterCommands();
+    RegisterDataFileCommands();
 }
 
 COmbrelGUIApp::~COmbrelGUIApp()
@@ -73,6 +78,7 @@ COmbrelGUIApp::~COmbrelGUIApp()
     if (g_app == this)
         g_app = nullptr;
     CMyDocument::SetDefaultAppState(nullptr);
+    CMyDocument::SetDefaultFrameOpener({});
 }
 
 COmbrelGUIApp* COmbrelGUIApp::Instance() { return g_app; }
@@ -114,13 +120,28 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
 
     RegisterWorkspaceDocumentClass(m_state);
     RegisterDocumentClasses();
+    RegisterChartClasses();
+    RegisterViewClasses();
+    RegisterTimeSeriesClasses();
     CMyDocument::SetDefaultAppState(&m_state);
+    // One more frame for a document (a workspace that stores several): made
+    // by the document's template and brought up as the template's own.
+    CMyDocument::SetDefaultFrameOpener([this](CMyDocument& doc) -> DocumentFrame* {
+        CMyMultiDocTemplate* t = FindTemplate(doc.GetRuntimeClassName());
+        auto* frame = t != nullptr ? dynamic_cast<CChildFrame*>(t->CreateNewFrame(doc)) : nullptr;
+        if (frame == nullptr)
+            return nullptr;
+        frame->InitialUpdateFrame();
+        frame->ActivateFrame(1);
+        return frame;
+    });
     m_docManager->SetOpenHandler([this](const std::string& path) -> fw::Document* { return OpenDocumentFile(path); });
     CreateTemplates();
 
     m_mainFrame = std::make_unique<CMainFrame>();
     if (!m_mainFrame->Create())
         return false;
+    m_state.progressPane = &m_mainFrame->Progress();
     m_mainFrame->SetHelpPage(QString::fromStdString(m_helpFilePath));
     fw::CommandRouter& router = m_mainFrame->Router();
     router.SetApplication(this);
@@ -170,6 +191,7 @@ int COmbrelGUIApp::ExitInstance()
     CloseAllDocuments();
     DestroySettingsSheets();
     if (m_mainFrame) {
+        m_state.progressPane = nullptr;
         m_mainFrame->SetCloseQuery({});
         m_mainFrame->SetDataFrameSource({});
         m_mainFrame.reset();
@@ -185,10 +207,11 @@ void COmbrelGUIApp::CreateTemplates()
         return static_cast<CMyMultiDocTemplate*>(&m_docManager->AddTemplate(std::move(t)));
     };
     auto plain = [this](fw::Document& doc) { return MakePlainFrame(doc); };
+    auto child = [this](fw::Document& doc) { return MakeChildFrame(doc); };
     m_workspaceTemplate = add(COmbrelGUIDoc::kClassName, {});
-    m_contRawTemplate = add("CContTSDoc", plain);
+    m_contRawTemplate = add("CContTSDoc", child);
     m_waveRawTemplate = add("CBurstTSDoc", plain);
-    m_contProcTemplate = add("CContTSProcDoc", plain);
+    m_contProcTemplate = add("CContTSProcDoc", child);
     m_waveProcTemplate = add("CBurstTSProcDoc", plain);
     m_startPageTemplate = add(CHtmlPageDoc::kClassName, [this](fw::Document& doc) { return MakeStartPageFrame(doc); });
 
@@ -216,6 +239,17 @@ QMdiSubWindow* COmbrelGUIApp::MakeStartPageFrame(fw::Document& doc)
     auto* frame = new QMdiSubWindow;
     frame->setWidget(new CHtmlPageView(page, frame));
     frame->setWindowTitle(QString::fromStdString(page->GetPageTitle()));
+    m_mainFrame->MdiArea()->addSubWindow(frame);
+    return frame;
+}
+
+QMdiSubWindow* COmbrelGUIApp::MakeChildFrame(fw::Document& doc)
+{
+    if (!m_mainFrame || !m_mainFrame->MdiArea())
+        return nullptr;
+    CChildFrame* frame = CChildFrame::Create(doc, m_mainFrame->Router());
+    if (frame == nullptr)
+        return nullptr;
     m_mainFrame->MdiArea()->addSubWindow(frame);
     return frame;
 }
@@ -302,17 +336,27 @@ COmbrelGUIDoc* COmbrelGUIApp::OpenDocumentFile(const std::optional<std::string>&
 
 bool COmbrelGUIApp::LoadWorkspaceData(const std::string& path)
 {
+    fw::WaitCursor wait;
     m_state.dataSetLoading = true;
     bool ok = true;
     if (!path.empty()) {
+        COmbrelGUIDoc* ws = m_state.workspace;
         if (!QFileInfo::exists(QString::fromStdString(path))) {
             fw::GetPrompter().Notify(path + kFileNotFoundText, fw::PromptKind::Error);
             ok = false;
         } else if (workspaceDataLoader_) {
             ok = workspaceDataLoader_(path);
-        } else if (COmbrelGUIDoc* ws = m_state.workspace; ws && !ws->SetDataFile(path)) {
+        } else if (!ws || !ws->SetDataFile(path)) {
+            // No raw or processed file of the name (a velocimeter file
+            // opened alone): said, and the empty workspace stays.
             fw::GetPrompter().Notify(path + COmbrelGUIDoc::kNoCompanionText, fw::PromptKind::Error);
             ok = false;
+        } else {
+            const unsigned bits = (ws->HasRawDataFile() ? kRawProfileData : 0u) |
+                                  (ws->HasProcessedDataFile() ? kProcessedProfileData : 0u);
+            // The file is attached: a data set that stops has told why, and
+            // the workspace keeps what was read.
+            LoadDataSet(bits);
         }
     }
     m_state.dataSetLoading = false;
@@ -325,14 +369,11 @@ void COmbrelGUIApp::OpenDataFileFromCommandLine(const std::string& path)
         dataFileOpener_(path);
         return;
     }
-    // Until the data sets can be loaded, the file is attached to the
-    // workspace.
     if (const auto problem = StartupFileProblem(QString::fromStdString(path))) {
         fw::GetPrompter().Notify(*problem, fw::PromptKind::Warning);
         return;
     }
-    if (m_state.workspace)
-        LoadWorkspaceData(path);
+    OpenDataFile(path);
 }
 
 bool COmbrelGUIApp::SaveAllModified() { return m_docManager ? m_docManager->SaveAllModified() : true; }

@@ -3,16 +3,17 @@
 // program shares (name, version, help file, the data file's times and the
 // chosen window, the loading flags, the data-validation warning levels, the
 // log) and handles the application's commands: workspaces (New, Open, Save,
-// Save As, the recent list), Print Setup, release notes, tips, the web
-// pages and technical support.
+// Save As, the recent list), opening a data file and loading its data sets,
+// Load Measurement Plan, Print Setup, release notes, tips, the web pages,
+// technical support and the welcome and About dialogs.
 //
-// Commands whose work lives elsewhere (opening a data file, the exports,
-// the welcome and About dialogs) keep their update rules here and are
-// enabled once their handler is set (SetCommandHandler). The application
-// also makes the two modeless settings sheets and runs the data-validation
-// dialog on its warning levels.
+// Commands whose work lives elsewhere (the exports) keep their update
+// rules here and are enabled once their handler is set (SetCommandHandler).
+// The application also makes the two modeless settings sheets and runs the
+// data-validation dialog on its warning levels.
 #pragma once
 
+#include "app/appinfo.h"
 #include "app/dialogs/importsettingsdlg.h"
 #include "app/support/logfile.h"
 #include "platform/commandtarget.h"
@@ -28,6 +29,7 @@
 #include <optional>
 #include <string>
 
+class CFileInfo;
 class CMainFrame;
 class CMyMultiDocTemplate;
 class COmbrelGUIDoc;
@@ -45,7 +47,7 @@ class COmbrelGUIApp final : public QObject, public fw::CommandTarget {
 
 public:
     static constexpr const char* kApplicationName = "Kalvo";
-    static constexpr std::uint16_t kVersionNumber = 11507;
+    static constexpr std::uint16_t kVersionNumber = app::kVersionNumber;
     static constexpr const char* kHelpFileName = "Kalvo.html";
     static constexpr const char* kTipsFileName = "KalvoTips.txt";
     static constexpr const char* kReleaseNotesPattern = "*ReadMe.txt";
@@ -121,7 +123,7 @@ public:
     static bool IsDataFileName(const std::string& path);
 
     // A handler for one of the application's commands whose work lives
-    // elsewhere (32927, 33134, 33096, 33092, 32898, 57664).
+    // elsewhere (33096, 33092).
     void SetCommandHandler(int id, std::function<void()> handler);
 
     // --- the commands ---------------------------------------------------
@@ -135,6 +137,58 @@ public:
     void OnWebSupport();
     void OnWebHomePage();
     void OnWebForum();
+
+    // --- opening a data file and loading its data sets -------------------
+    // The data sets LoadDataSet reads, one bit each.
+    enum DataSetBits : unsigned {
+        kRawProfileData = 0x1,
+        kRawWaveData = 0x2,
+        kProcessedProfileData = 0x4,
+        kProcessedWaveData = 0x8,
+    };
+    static constexpr const char* kDataFileChooserTitle = "Select data file to open";
+    static constexpr const char* kDataFileFilter =
+        "Data Files (*.wpr *.wpb *.prf *.pnx *.svt *.ywt *.cpr *.vl3rx);;All Files (*)";
+    static constexpr const char* kNewestFamilyText = "VL3RX data files are not supported by this version.";
+    static constexpr const char* kReadingRawProfileText = "Reading raw profile data...  ";
+    static constexpr const char* kReadingRawWaveText = "Reading raw wave data...  ";
+    static constexpr const char* kReadingProcessedProfileText = "Reading processed profile data...  ";
+    static constexpr const char* kReadingProcessedWaveText = "Reading processed wave data...  ";
+    static constexpr const char* kProcessingText = "Processing data...  ";
+    // The sheets' page masks of a continuous and of a wave document.
+    static constexpr std::uint32_t kProcessingSheetPages = 4;
+    static constexpr std::uint32_t kContinuousViewPages = 51;
+    static constexpr std::uint32_t kWaveViewPages = 50;
+
+    // "Open &Data File...": the chooser, then OpenDataFile on the choice.
+    void OnOpenDataFile();
+    // The whole road for one data file: its span and the window asked,
+    // the data documents closed, a new workspace with the file and its
+    // data sets. Nothing changes before the window is accepted.
+    // (`path` by value: the workspace that holds it is replaced on the way.)
+    void OpenDataFile(std::string path);
+    // Opens the file, asks for the window in "Select Segment" and stores
+    // the file's span and the window; false (nothing stored) when the file
+    // does not open, is of the newest family or the dialog is cancelled.
+    bool OpenDataFileWithTimeWindow(const std::string& path);
+    // Closes every data document and starts a new, empty workspace.
+    void CloseDataDocuments();
+    // Reads the data sets of `bits` into the first document of each
+    // template (a new visible one when there is none). False when it
+    // stopped at a data set that could not be read.
+    bool LoadDataSet(unsigned bits);
+    // The processing run with its status text, then the processed profile
+    // data read again; false when either fails.
+    bool RunProcessing();
+    // After a failed read or write: tells of a lack of memory when the
+    // platform's out-of-memory mark says so.
+    void ReportOutOfMemory();
+    // Shows a file's information in the "Properties" pane.
+    void UpdatePropertiesPane(const CFileInfo& info);
+    void OnLoadMeasurementPlan();
+    // The welcome dialog; after OK its choice is carried out.
+    void OnStartupDialog();
+    void OnAppAbout();
 
     // --- what the program shares ------------------------------------------
     const std::string& GetAppName() const noexcept { return m_appName; }
@@ -179,6 +233,8 @@ private:
     void CreateTemplates();
     QMdiSubWindow* MakeStartPageFrame(fw::Document& doc);
     QMdiSubWindow* MakePlainFrame(fw::Document& doc);
+    // The child frame of a continuous document.
+    QMdiSubWindow* MakeChildFrame(fw::Document& doc);
     // A fresh, untitled workspace after everything was closed.
     COmbrelGUIDoc* NewUntitledWorkspace();
     void CloseAllDocuments();
@@ -187,6 +243,14 @@ private:
     bool IsHandledOnRoute(int id) const;
     void OpenWebPage(const char* key, const char* def);
     void OpenDataFileFromCommandLine(const std::string& path);
+    // The commands of opening a data file, the welcome and About dialogs.
+    void RegisterDataFileCommands();
+    // The first document of `t`, or a new visible one; null when none can
+    // be made.
+    fw::Document* DataDocumentOf(CMyMultiDocTemplate* t);
+    // Binds both sheets (or only the view sheet) to `doc` and selects
+    // `page` of the processing sheet.
+    void BindSheets(fw::Document& doc, bool processingSheet, std::uint32_t viewPages, int page);
     void CreateSettingsSheets();
     void DestroySettingsSheets();
 

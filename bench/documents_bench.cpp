@@ -7,6 +7,7 @@
 //   vs_scan    = read / plain scan             goal <= 10
 //   bytes_per_value                            goal <= 4.25
 #include "documents/conttsdoc.h"
+#include "seriesbenchfile.h"
 
 #include "format/memmapfile.h"
 #include "format/qmconf.h"
@@ -30,86 +31,7 @@
 
 namespace {
 
-constexpr std::size_t kFileBytes = 100u << 20;
-constexpr int kBeams = 3;
-constexpr int kCells = 20;
-constexpr std::uint8_t kProfileId = 0x21;
-
-// A profiler deployment at one record a second: the configuration, then
-// profile records of 64 patterns, each with its own time and checksum.
-class SeriesBenchFile {
-public:
-    SeriesBenchFile()
-    {
-        path_ = (std::filesystem::temp_directory_path() /
-                 ("kalvo_documents_bench_" + std::to_string(::getpid()) + ".prf"))
-                    .string();
-        testdata::DataFileSpec spec = testdata::DataFileSpecFor(".prf");
-        spec.cells = kCells;
-        spec.beams = kBeams;
-        spec.configure = [](CQmConf& conf) { conf.SetMeasurementInterval(1); };
-        std::vector<std::uint8_t> bytes = testdata::ConfigurationBytes(spec);
-        dataStart_ = bytes.size();
-        bytes.reserve(kFileBytes + 4096);
-        std::vector<std::vector<std::uint8_t>> samples;
-        for (int i = 0; i < 64; ++i)
-            samples.push_back(testdata::ProfileRecord(kProfileId, testdata::PatternValues(kBeams, kCells, i)));
-        first_ = spec.start;
-        fw::SYSTEMTIME t = spec.start;
-        for (std::size_t i = 0; bytes.size() < kFileBytes; ++i) {
-            std::vector<std::uint8_t> rec = samples[i % samples.size()];
-            t = testdata::AddSeconds(spec.start, static_cast<long long>(i));
-            const BcdClock clock = SystemTimeToBcdClock(t);
-            std::copy(clock.begin(), clock.end(), rec.begin() + 4);
-            const std::uint16_t sum = ComputeChecksum(rec.data(), static_cast<int>(rec.size() / 2 - 1));
-            rec[rec.size() - 2] = static_cast<std::uint8_t>(sum);
-            rec[rec.size() - 1] = static_cast<std::uint8_t>(sum >> 8);
-            bytes.insert(bytes.end(), rec.begin(), rec.end());
-            ++records_;
-        }
-        last_ = t;
-        std::ofstream(path_, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~SeriesBenchFile()
-    {
-        std::error_code ec;
-        std::filesystem::remove(path_, ec);
-    }
-    const std::string& Path() const { return path_; }
-    std::size_t DataStart() const { return dataStart_; }
-    std::size_t Records() const { return records_; }
-    CSystemTime First() const { return CSystemTime(first_); }
-    CSystemTime Last() const { return CSystemTime(last_); }
-
-private:
-    std::string path_;
-    std::size_t dataStart_ = 0;
-    std::size_t records_ = 0;
-    fw::SYSTEMTIME first_{};
-    fw::SYSTEMTIME last_{};
-};
-
-const SeriesBenchFile& File()
-{
-    static const SeriesBenchFile file;
-    return file;
-}
-
-// Every record of the data kind walked by the scanner; nothing decoded.
-std::size_t PlainScan(const std::string& path)
-{
-    CMemMapFile map;
-    map.Open(path);
-    const std::uint8_t* base = map.Lock();
-    CQmDataBuffer scanner(base, map.GetViewSize(), 1, kBeams, kCells);
-    std::size_t n = 0;
-    for (const std::uint8_t* r = scanner.FindFirstRecord(kProfileId); r != nullptr; r = scanner.FindNextRecord())
-        ++n;
-    map.Unlock();
-    map.Close();
-    return n;
-}
+using namespace seriesbench;
 
 // The profile records decoded and transformed, walked by their sizes.
 std::size_t DecodeAndTransform(const std::string& path, std::size_t dataStart, CProfileData& profile)

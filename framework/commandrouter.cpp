@@ -39,6 +39,8 @@ void AppendUnique(std::vector<CommandTarget*>& route, CommandTarget* t)
 
 } // namespace
 
+CommandTarget* RoutedFrame::DocumentTarget(View& view) const { return view.GetDocumentTarget(); }
+
 CommandRouter::CommandRouter(QObject* parent)
     : QObject(parent), framework_(std::make_unique<FrameworkTarget>()), radioGroup_(new QActionGroup(this)),
       idleTimer_(new QTimer(this))
@@ -66,7 +68,7 @@ std::vector<CommandTarget*> CommandRouter::Route(int id) const
             AppendUnique(route, t);
         if (View* view = frame->GetActiveView()) {
             AppendUnique(route, view);
-            AppendUnique(route, view->GetDocumentTarget());
+            AppendUnique(route, frame->DocumentTarget(*view));
         }
         AppendUnique(route, frame);
     }

@@ -52,6 +52,10 @@ public:
         (void)id;
         return {};
     }
+    // The document step for the active view: its document when that is a
+    // command target; a frame puts an adapter here for a document that
+    // offers its commands another way.
+    virtual CommandTarget* DocumentTarget(View& view) const;
 };
 
 class CommandRouter : public QObject {

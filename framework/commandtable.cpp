@@ -71,6 +71,93 @@ constexpr CommandInfo kCommands[] = {
     {cmd::kShowRawPings, "S&how Raw Pings", "Show the raw pings", kNoIcon, true},
     {cmd::kZoomOut, "Zoom Out", "Undo the last zoom", kNoIcon, false},
     {cmd::kShowDataGaps, "Show data gaps", "Show the gaps in the data", kNoIcon, true},
+    // The "Current" toolbar: time series of one quantity (per picked cell for
+    // the single quantities, for one chosen cell for the groups).
+    {32968, "Speed", "Show or remove the time series of Speed of the picked cells", kNoIcon, true},
+    {32969, "Direction", "Show or remove the time series of Direction of the picked cells", kNoIcon, true},
+    {32970, "Velocity East", "Show or remove the time series of Velocity East of the picked cells", kNoIcon, true},
+    {32971, "Velocity North", "Show or remove the time series of Velocity North of the picked cells", kNoIcon, true},
+    {32972, "Velocity Up", "Show or remove the time series of Velocity Up of the picked cells", kNoIcon, true},
+    {32973, "Velocity Y", "Show or remove the time series of Velocity Y of the picked cells", kNoIcon, true},
+    {32974, "Velocity X", "Show or remove the time series of Velocity X of the picked cells", kNoIcon, true},
+    {32975, "Velocity Z", "Show or remove the time series of Velocity Z of the picked cells", kNoIcon, true},
+    {32976, "Velocity beam 1", "Show or remove the time series of Velocity beam 1 of the picked cells", kNoIcon, true},
+    {32977, "Velocity beam 2", "Show or remove the time series of Velocity beam 2 of the picked cells", kNoIcon, true},
+    {32978, "Velocity beam 3", "Show or remove the time series of Velocity beam 3 of the picked cells", kNoIcon, true},
+    {32979, "Velocity beam 4", "Show or remove the time series of Velocity beam 4 of the picked cells", kNoIcon, true},
+    {32980, "SNR beam 1", "Show or remove the time series of SNR beam 1 of the picked cells", kNoIcon, true},
+    {32981, "SNR beam 2", "Show or remove the time series of SNR beam 2 of the picked cells", kNoIcon, true},
+    {32982, "SNR beam 3", "Show or remove the time series of SNR beam 3 of the picked cells", kNoIcon, true},
+    {32983, "SNR beam 4", "Show or remove the time series of SNR beam 4 of the picked cells", kNoIcon, true},
+    {32984, "Average SNR", "Show or remove the time series of Average SNR of the picked cells", kNoIcon, true},
+    {32985, "Correlation beam 1", "Show or remove the time series of Correlation beam 1 of the picked cells", kNoIcon, true},
+    {32986, "Correlation beam 2", "Show or remove the time series of Correlation beam 2 of the picked cells", kNoIcon, true},
+    {32987, "Correlation beam 3", "Show or remove the time series of Correlation beam 3 of the picked cells", kNoIcon, true},
+    {32988, "Correlation beam 4", "Show or remove the time series of Correlation beam 4 of the picked cells", kNoIcon, true},
+    {32989, "Average correlation", "Show or remove the time series of Average correlation of the picked cells", kNoIcon, true},
+    {32990, "Status", "Show or remove the Status axis", kNoIcon, true},
+    {32991, "System", "Show or remove the System axis", kNoIcon, true},
+    {32992, "Ensemble counter", "Show or remove the Ensemble counter axis", kNoIcon, true},
+    {32993, "Speed/Direction", "Show or remove the Speed/Direction axis", kNoIcon, true},
+    {32994, "ENU velocity", "Show or remove the ENU velocity axis", kNoIcon, true},
+    {32995, "XYZ velocity", "Show or remove the XYZ velocity axis", kNoIcon, true},
+    {32996, "Beam velocity", "Show or remove the Beam velocity axis", kNoIcon, true},
+    {32997, "Amp all beams", "Show or remove the Amp all beams axis", kNoIcon, true},
+    {32998, "SNR all beams", "Show or remove the SNR all beams axis", kNoIcon, true},
+    {32999, "Sensors", "Show or remove the Sensors axis", kNoIcon, true},
+    {33000, "Attitude", "Show or remove the Attitude axis", kNoIcon, true},
+    {33001, "Analog inputs", "Show or remove the Analog inputs axis", kNoIcon, true},
+    // The "Profile" toolbar: the quantity of the contour.
+    {33002, "Speed", "Show Speed in the contour", kNoIcon, true},
+    {33003, "Direction", "Show Direction in the contour", kNoIcon, true},
+    {33004, "Velocity East", "Show Velocity East in the contour", kNoIcon, true},
+    {33005, "Velocity North", "Show Velocity North in the contour", kNoIcon, true},
+    {33006, "Velocity Up", "Show Velocity Up in the contour", kNoIcon, true},
+    {33007, "Velocity X", "Show Velocity X in the contour", kNoIcon, true},
+    {33008, "Velocity Z", "Show Velocity Z in the contour", kNoIcon, true},
+    {33009, "Velocity Y", "Show Velocity Y in the contour", kNoIcon, true},
+    {33010, "Velocity beam 1", "Show Velocity beam 1 in the contour", kNoIcon, true},
+    {33011, "Velocity beam 2", "Show Velocity beam 2 in the contour", kNoIcon, true},
+    {33012, "Velocity beam 3", "Show Velocity beam 3 in the contour", kNoIcon, true},
+    {33013, "Velocity beam 4", "Show Velocity beam 4 in the contour", kNoIcon, true},
+    {33014, "SNR beam 1", "Show SNR beam 1 in the contour", kNoIcon, true},
+    {33015, "SNR beam 2", "Show SNR beam 2 in the contour", kNoIcon, true},
+    {33016, "SNR beam 3", "Show SNR beam 3 in the contour", kNoIcon, true},
+    {33017, "SNR beam 4", "Show SNR beam 4 in the contour", kNoIcon, true},
+    {33018, "Average SNR", "Show Average SNR in the contour", kNoIcon, true},
+    {33019, "Correlation beam 1", "Show Correlation beam 1 in the contour", kNoIcon, true},
+    {33020, "Correlation beam 2", "Show Correlation beam 2 in the contour", kNoIcon, true},
+    {33021, "Correlation beam 3", "Show Correlation beam 3 in the contour", kNoIcon, true},
+    {33022, "Correlation beam 4", "Show Correlation beam 4 in the contour", kNoIcon, true},
+    {33023, "Average correlation", "Show Average correlation in the contour", kNoIcon, true},
+    // The wave toolbars; the prompt is the button's tool tip.
+    {33024, "Status", "Status", kNoIcon, true},
+    {33025, "Attitude", "Attitude", kNoIcon, true},
+    {33026, "Sensors", "Sensors", kNoIcon, true},
+    {33027, "Pressure", "Pressure", kNoIcon, true},
+    {33028, "Position", "Position", kNoIcon, true},
+    {33029, "Beam noise", "Beam noise", kNoIcon, true},
+    {33030, "Beam velocity", "Beam velocity", kNoIcon, true},
+    {33031, "SNR all beams", "SNR all beams", kNoIcon, true},
+    {33032, "Amplitude all beams", "Amplitude all beams", kNoIcon, true},
+    {33033, "Correlation all beams", "Correlation all beams", kNoIcon, true},
+    {33034, "Position", "Position", kNoIcon, true},
+    {33035, "Wave count", "Wave count", kNoIcon, true},
+    {33036, "Wave status", "Wave status", kNoIcon, true},
+    {33037, "Wave height", "Wave height", kNoIcon, true},
+    {33038, "Wave period - spectra based", "Wave period - spectra based", kNoIcon, true},
+    {33039, "Wave period - timeseries based", "Wave period - timeseries based", kNoIcon, true},
+    {33040, "Wave direction", "Wave direction", kNoIcon, true},
+    {33041, "Wave pressure", "Wave pressure", kNoIcon, true},
+    {33042, "Energy Spectrogram", "Energy Spectrogram", kNoIcon, true},
+    {33043, "Frequency Diagram", "Frequency Diagram", kNoIcon, true},
+    {33044, "Direction Spectrogram", "Direction Spectrogram", kNoIcon, true},
+    {33045, "Directional Spread", "Directional Spread", kNoIcon, true},
+    {33046, "Energy density", "Energy density", kNoIcon, true},
+    {33047, "Direction and spread", "Direction and spread", kNoIcon, true},
+    {33048, "ASTdirection spectrum", "AST direction spectrum", kNoIcon, true},
+    {33049, "Velocity diirection spectrum", "Velocity direction spectrum", kNoIcon, true},
+    {33050, "Pressure direction spectrum", "Pressure direction spectrum", kNoIcon, true},
     // Window
     {cmd::kNewWindow, "&New Window", "Open another window for the active document", kNoIcon, false},
     {cmd::kArrangeIcons, "&Arrange Icons", "Arrange the minimised windows", kNoIcon, false},
@@ -220,6 +307,35 @@ constexpr int kDataBar[] = {
     cmd::kShowRawPings,
 };
 
+// The child frame's toolbars.
+constexpr int kCurrentBar[] = {
+    32968, 32969, 32970, 32971, 32972, 32974, 32973, 32975,
+    32976, 32977, 32978, 32979, 32980, 32981, 32982, 32983, 32984, 32985, 32986, 32987, 32988, 32989, 0,
+    32993, 32994, 32995, 32996, 32998, 32997, 32999, 33000, 33001, 32990, 32991, 32992,
+};
+constexpr int kProfileBar[] = {
+    33002, 33003, 33004, 33005, 33006, 33007, 33009, 33008, 33010, 33011, 33012, 33013,
+    33014, 33015, 33016, 33017, 33018, 33019, 33020, 33021, 33022, 33023,
+};
+constexpr int kWaveHeaderBar[] = {33024, 33025, 33026, 33027, 33028, 33029};
+constexpr int kWaveBurstBar[] = {33030, 33031, 33032, 33033, 33034};
+constexpr int kWaveParametersBar[] = {33035, 33036, 33037, 33038, 33039, 33040, 0, 33041};
+constexpr int kWaveSpectrumBar[] = {33042, 33043, 33044, 33045};
+constexpr int kSpectrumBar[] = {33046, 33047};
+constexpr int kDirSpectrumBar[] = {33048, 33049, 33050};
+
+// Two of them share the title "Wave spectrum".
+constexpr ChildToolBar kChildToolBars[] = {
+    {res::kCurrentBar, "Current", false},
+    {res::kProfileBar, "Profile", true},
+    {res::kWaveHeaderBar, "Wave header", true},
+    {res::kWaveBurstBar, "Wave burst", true},
+    {res::kWaveParametersBar, "Wave parameters", true},
+    {res::kWaveSpectrumBar, "Wave spectrum", true},
+    {res::kSpectrumBar, "Wave spectrum", true},
+    {res::kDirSpectrumBar, "Dir spectrum", true},
+};
+
 } // namespace
 
 const CommandInfo* FindCommand(int id)
@@ -268,8 +384,18 @@ std::span<const int> ToolBarButtons(int toolbarId)
     switch (toolbarId) {
     case res::kStandardBar: return kStandardBar;
     case res::kDataBar: return kDataBar;
+    case res::kCurrentBar: return kCurrentBar;
+    case res::kProfileBar: return kProfileBar;
+    case res::kWaveHeaderBar: return kWaveHeaderBar;
+    case res::kWaveBurstBar: return kWaveBurstBar;
+    case res::kWaveParametersBar: return kWaveParametersBar;
+    case res::kWaveSpectrumBar: return kWaveSpectrumBar;
+    case res::kSpectrumBar: return kSpectrumBar;
+    case res::kDirSpectrumBar: return kDirSpectrumBar;
     default: return {};
     }
 }
+
+std::span<const ChildToolBar> ChildToolBars() { return kChildToolBars; }
 
 } // namespace fw

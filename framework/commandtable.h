@@ -118,7 +118,25 @@ inline constexpr int kDocumentMenu = 129; // a child window active
 inline constexpr int kTabMenu = 187;      // context menu of the window tabs
 inline constexpr int kStandardBar = 128;
 inline constexpr int kDataBar = 184;
+// The child frame's own toolbars.
+inline constexpr int kCurrentBar = 208;
+inline constexpr int kProfileBar = 210;
+inline constexpr int kWaveHeaderBar = 211;
+inline constexpr int kWaveBurstBar = 212;
+inline constexpr int kWaveParametersBar = 213;
+inline constexpr int kWaveSpectrumBar = 214;
+inline constexpr int kSpectrumBar = 221;
+inline constexpr int kDirSpectrumBar = 228;
 } // namespace res
+
+// The toolbars of a child frame in the order it makes them: title and the
+// side it docks on at first.
+struct ChildToolBar {
+    int id;
+    const char* title;
+    bool right; // false: left
+};
+std::span<const ChildToolBar> ChildToolBars();
 
 struct CommandInfo {
     int id;

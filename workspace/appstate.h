@@ -54,8 +54,14 @@ public:
 
     // Binds `target` (null: unbind) with the page mask; shows page `page`.
     virtual void Bind(SettingsSheetTarget* target, std::uint32_t pageMask, int page) = 0;
+    // Makes page `page` the active one, the binding kept; nothing for a
+    // page the sheet does not have.
+    virtual void SelectPage(int page) { (void)page; }
     virtual void ShowSheet() = 0;
     virtual void HideSheet() = 0;
+    // Brings page `page` to the front when the sheet has it, without
+    // binding anew (a data document's frame becoming active).
+    virtual void ShowPage(int page) { (void)page; }
 
 protected:
     // A sheet that keeps its target calls this on every binding, so that

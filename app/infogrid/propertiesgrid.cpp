@@ -504,10 +504,11 @@ bool CPropertiesGrid::Create(QWidget* parent)
         m_tree = tree;
         FillTree();
     }
-    // Captions and values share the width.
-    m_tree->header()->setSectionResizeMode(QHeaderView::Interactive);
-    m_tree->header()->setStretchLastSection(true);
-    m_tree->setColumnWidth(0, std::max(1, m_tree->width() / 2));
+    // Captions and values share the width, half each, whatever width the
+    // pane has when it is first shown or later given: a divider fixed at
+    // creation (before the pane is laid out) hid the captions.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(QHeaderView::Stretch);
     return true;
 }
 

@@ -105,6 +105,12 @@ void CProcSettingsPsh::Bind(SettingsSheetTarget* target, std::uint32_t pageMask,
         m_tabs->setCurrentIndex(page);
 }
 
+void CProcSettingsPsh::SelectPage(int page)
+{
+    if (page >= 0 && page < m_tabs->count())
+        m_tabs->setCurrentIndex(page);
+}
+
 void CProcSettingsPsh::ShowSheet()
 {
     show();
@@ -113,6 +119,12 @@ void CProcSettingsPsh::ShowSheet()
 }
 
 void CProcSettingsPsh::HideSheet() { hide(); }
+
+void CProcSettingsPsh::ShowPage(int page)
+{
+    if (page >= 0 && page < m_tabs->count())
+        m_tabs->setCurrentIndex(page);
+}
 
 void CProcSettingsPsh::OnTargetGone()
 {

@@ -54,8 +54,10 @@ public:
     // SettingsSheetHandle: Bind rebuilds the sheet for `target` (null:
     // nothing happens) and makes page `page` active when there is one.
     void Bind(SettingsSheetTarget* target, std::uint32_t pageMask, int page) override;
+    void SelectPage(int page) override;
     void ShowSheet() override;
     void HideSheet() override;
+    void ShowPage(int page) override;
 
     void SetDocument(SettingsSheetTarget* doc, std::uint32_t pageMask);
     // Stores the pages into the copies and assigns them: the processing

@@ -23,6 +23,7 @@
 #include "platform/settings.h"
 #include "platform/shellservices.h"
 #include "workspace/ombrelguidoc.h"
+#include "testdata/datafilewriter.h"
 #include "workspace/supportmail.h"
 
 #include <QAction>
@@ -197,7 +198,7 @@ TEST(OmbrelGUIAppStartUp, ASavedWorkspaceComesBackWithItsStartPageAndIsModified)
 {
     Fixture f;
     const QString data = f.Path("deploy.wpr");
-    WriteAll(data, QByteArray(700, '\0'));
+    testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr")).Write(S(data));
     const QString qwf = f.Path("saved.qwf");
     const fw::WindowPlacement placement = Placement(30, 40, 430, 340);
     f.SaveWorkspace(qwf, "https://other.example.invalid/page", placement, S(data));
@@ -216,7 +217,9 @@ TEST(OmbrelGUIAppStartUp, ASavedWorkspaceComesBackWithItsStartPageAndIsModified)
     auto* page = static_cast<CHtmlPageDoc*>(app.StartPageTemplate()->GetDocuments()[0]);
     EXPECT_EQ(page->GetAddress(), "https://other.example.invalid/page");
     EXPECT_EQ(page->GetTitle(), "Quorel Home");
-    ASSERT_EQ(f.Children(), 1);
+    // The start page, and the raw profile data read into their document.
+    ASSERT_EQ(f.Children(), 2);
+    ASSERT_EQ(app.ContinuousRawTemplate()->GetDocuments().size(), 1u);
     QMdiSubWindow* frame = app.StartPageTemplate()->GetFrames(*page).at(0);
     auto* view = qobject_cast<CHtmlPageView*>(frame->widget());
     ASSERT_NE(view, nullptr);
@@ -390,7 +393,11 @@ TEST(OmbrelGUIAppCommands, UpdateRulesFollowTheScenario)
     const Row rows[] = {
         {NoChild, true, false, false, false},  {DataChild, true, false, true, true},
         {StartPage, true, false, false, true}, {Averaged, true, false, false, true},
-        {Processed, true, true, true, true},   {Processed, false, false, false, false},
+        {Processed, true, true, true, true},
+        // Without the application's handlers "&Settings..." is still the
+        // continuous document's own command, and Load Measurement Plan the
+        // application's own.
+        {Processed, false, false, true, true},
     };
     RegisterDataStandIn();
     for (const Row& r : rows) {
@@ -422,12 +429,14 @@ TEST(OmbrelGUIAppCommands, CommandsWhoseWorkLivesElsewhereStayDisabledUntilWired
 {
     Fixture f;
     COmbrelGUIApp& app = f.Start();
-    for (int id : {fw::cmd::kOpenDataFile, fw::cmd::kLoadMeasurementPlan, fw::cmd::kExportRawData,
-                   fw::cmd::kExportProcessedData, fw::cmd::kStartupDialog, fw::cmd::kAbout, fw::cmd::kCustomizeMenu})
+    // Load Measurement Plan waits for a data file.
+    for (int id : {fw::cmd::kLoadMeasurementPlan, fw::cmd::kExportRawData, fw::cmd::kExportProcessedData,
+                   fw::cmd::kCustomizeMenu})
         EXPECT_FALSE(f.Router().QueryState(id).enabled) << id;
     for (int id : {fw::cmd::kNewWorkspace, fw::cmd::kOpenWorkspace, fw::cmd::kSaveWorkspace, fw::cmd::kSaveWorkspaceAs,
                    fw::cmd::kPrintSetup, fw::cmd::kReleaseNotes, fw::cmd::kWebSupport, fw::cmd::kWebHomePage,
-                   fw::cmd::kWebForum, fw::cmd::kTipOfTheDay, fw::cmd::kDataValidation})
+                   fw::cmd::kWebForum, fw::cmd::kTipOfTheDay, fw::cmd::kDataValidation, fw::cmd::kOpenDataFile,
+                   fw::cmd::kStartupDialog, fw::cmd::kAbout})
         EXPECT_TRUE(f.Router().QueryState(id).enabled) << id;
 
     const fw::CommandState about = f.Router().QueryState(fw::cmd::kAbout);
@@ -436,13 +445,15 @@ TEST(OmbrelGUIAppCommands, CommandsWhoseWorkLivesElsewhereStayDisabledUntilWired
     f.Router().UpdateAll();
     EXPECT_EQ(f.Router().Action(fw::cmd::kAbout)->text(), QStringLiteral("&About Kalvo..."));
 
-    // Wired, the welcome dialog's command shows whether it comes at start-up.
-    int runs = 0;
-    app.SetCommandHandler(fw::cmd::kStartupDialog, [&runs] { ++runs; });
-    EXPECT_TRUE(f.Router().QueryState(fw::cmd::kStartupDialog).enabled);
+    // The welcome dialog's command shows whether it comes at start-up.
     EXPECT_FALSE(f.Router().QueryState(fw::cmd::kStartupDialog).checked);
     f.settings.WriteInt("StartupDlg", "StartUp", 0);
     EXPECT_TRUE(f.Router().QueryState(fw::cmd::kStartupDialog).checked);
+    int runs = 0;
+    f.prompter.RunDialog([&runs](QDialog&) {
+        ++runs;
+        return static_cast<int>(QDialog::Rejected);
+    });
     app.ShowStartupDialog();
     EXPECT_EQ(runs, 1);
 }

@@ -9,6 +9,7 @@
 #include "platform/dateformat.h"
 #include "testdata/configwriter.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTreeWidget>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -644,6 +646,27 @@ TEST(PropertiesGridWidget, OneTreeMovedBetweenParentsShowsTheRows)
     grid.ShowFileInfo(info);
     EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
     EXPECT_FALSE(tree->topLevelItem(2)->isExpanded());
+}
+
+TEST(PropertiesGridWidget, CaptionsAndValuesShareTheWidthTheTreeIsGiven)
+{
+    // Made before its pane has a size, as the main frame makes it.
+    CPropertiesGrid grid;
+    QWidget pane;
+    auto* layout = new QVBoxLayout(&pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ASSERT_TRUE(grid.Create(&pane));
+    layout->addWidget(grid.GetWidget());
+    grid.ShowFileInfo(InfoForKind(kTavoProfiler));
+    for (const int width : {400, 250, 640}) {
+        SCOPED_TRACE(width);
+        pane.resize(width, 300);
+        pane.show();
+        QApplication::processEvents();
+        const QTreeWidget* tree = grid.GetWidget();
+        EXPECT_LE(std::abs(tree->columnWidth(0) - tree->columnWidth(1)), 1);
+        EXPECT_GE(tree->columnWidth(0) + tree->columnWidth(1), tree->viewport()->width() - 1);
+    }
 }
 
 TEST(PropertiesGridWidget, PaneOfEachFamilyToScreenshots)

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,11 +34,62 @@ TEST(CommandTable, EveryIdHasOneRowAndEveryPlaceNamesAKnownCommand)
         }
         EXPECT_EQ(depth, 0) << "menu " << menu;
     }
-    for (int bar : {fw::res::kStandardBar, fw::res::kDataBar})
+    std::vector<int> bars = {fw::res::kStandardBar, fw::res::kDataBar};
+    for (const fw::ChildToolBar& b : fw::ChildToolBars())
+        bars.push_back(b.id);
+    for (int bar : bars)
         for (int id : fw::ToolBarButtons(bar))
             EXPECT_TRUE(id == 0 || ids.count(id)) << "toolbar " << bar << " id " << id;
     for (const fw::Accelerator& a : fw::AllAccelerators())
         EXPECT_TRUE(ids.count(a.id)) << a.key;
+}
+
+TEST(CommandTable, ChildFrameToolBarsInTheirOrderWithTitlesSidesAndButtons)
+{
+    struct Case {
+        int id;
+        const char* title;
+        bool right;
+        std::size_t buttons; // separators counted
+        int first;
+        int last;
+    };
+    const Case cases[] = {
+        {208, "Current", false, 35, 32968, 32992},
+        {210, "Profile", true, 22, 33002, 33023},
+        {211, "Wave header", true, 6, 33024, 33029},
+        {212, "Wave burst", true, 5, 33030, 33034},
+        {213, "Wave parameters", true, 8, 33035, 33041},
+        {214, "Wave spectrum", true, 4, 33042, 33045},
+        {221, "Wave spectrum", true, 2, 33046, 33047},
+        {228, "Dir spectrum", true, 3, 33048, 33050},
+    };
+    const auto bars = fw::ChildToolBars();
+    ASSERT_EQ(bars.size(), std::size(cases));
+    std::set<int> seen;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(bars[i].id, c.id);
+        EXPECT_STREQ(bars[i].title, c.title);
+        EXPECT_EQ(bars[i].right, c.right) << c.id;
+        const auto buttons = fw::ToolBarButtons(c.id);
+        ASSERT_EQ(buttons.size(), c.buttons) << c.id;
+        EXPECT_EQ(buttons.front(), c.first);
+        EXPECT_EQ(buttons.back(), c.last);
+        for (int b : buttons)
+            if (b != 0)
+                EXPECT_TRUE(seen.insert(b).second) << "on two bars: " << b;
+    }
+    // Every quantity command sits on exactly one bar, in the bars' order
+    // where the table lists them so ("Velocity X" before "Velocity Y").
+    for (int id = fw::cmd::kQuantityFirst; id <= fw::cmd::kQuantityLast; ++id)
+        EXPECT_TRUE(seen.count(id)) << id;
+    const auto current = fw::ToolBarButtons(208);
+    EXPECT_EQ(current[5], 32974);
+    EXPECT_EQ(current[6], 32973);
+    EXPECT_EQ(current[22], 0);
+    const auto waveParameters = fw::ToolBarButtons(213);
+    EXPECT_EQ(waveParameters[6], 0);
 }
 
 struct TextCase {
@@ -71,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{33140, "Display Search", "Display Search"},
                       TextCase{32950, "Zoom Out", "Zoom Out"}, TextCase{33127, "Show data gaps", "Show data gaps"},
                       TextCase{57664, "&About Ombrel...", "About Ombrel"},
-                      TextCase{32846, "Quorel &FAQ", "Quorel FAQ"}));
+                      TextCase{32846, "Quorel &FAQ", "Quorel FAQ"}, TextCase{32993, "Speed/Direction", "Speed/Direction"},
+                      TextCase{32999, "Sensors", "Sensors"}, TextCase{33009, "Velocity Y", "Velocity Y"},
+                      TextCase{33048, "ASTdirection spectrum", "ASTdirection spectrum"}));
 
 TEST(CommandTable, UnknownIdsHaveNoRow)
 {

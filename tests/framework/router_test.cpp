@@ -250,6 +250,44 @@ TEST(Router, DocumentTargetIsFoundThroughTheView)
     EXPECT_EQ(plain.GetDocumentTarget(), nullptr);
 }
 
+TEST(Router, AFrameMayPutAnAdapterAtTheDocumentStep)
+{
+    // A frame whose document offers its commands another way.
+    class AdapterFrame : public Frame {
+    public:
+        fw::CommandTarget* DocumentTarget(fw::View& v) const override
+        {
+            return v.GetDocument() == doc ? adapter : Frame::DocumentTarget(v);
+        }
+        fw::Document* doc = nullptr;
+        fw::CommandTarget* adapter = nullptr;
+    };
+    CommandDocument doc;
+    CommandView view(&doc);
+    NamedTarget adapter("adapter", {fw::cmd::kShowDataGaps}, {{fw::cmd::kShowDataGaps, {true, true}}});
+    AdapterFrame frame;
+    frame.view = &view;
+    fw::CommandRouter router;
+    router.SetActiveFrameSource([&]() -> fw::RoutedFrame* { return &frame; });
+
+    // Without the hook taking it, the document itself sits there.
+    std::vector<fw::CommandTarget*> route = router.Route(fw::cmd::kShowDataGaps);
+    ASSERT_GE(route.size(), 3u);
+    EXPECT_EQ(route[1], static_cast<fw::CommandTarget*>(&doc));
+
+    frame.doc = &doc;
+    frame.adapter = &adapter;
+    route = router.Route(fw::cmd::kShowDataGaps);
+    ASSERT_GE(route.size(), 3u);
+    EXPECT_EQ(route[0], static_cast<fw::CommandTarget*>(&view));
+    EXPECT_EQ(route[1], &adapter);
+    EXPECT_EQ(route[2], static_cast<fw::CommandTarget*>(&frame));
+    EXPECT_TRUE(router.QueryState(fw::cmd::kShowDataGaps).checked);
+    g_ran.clear();
+    EXPECT_TRUE(router.Execute(fw::cmd::kShowDataGaps));
+    EXPECT_EQ(g_ran, "adapter");
+}
+
 } // namespace
 
 namespace {

@@ -1,0 +1,866 @@
+// The road from "Open Data File" to loaded data sets: the chooser, the time
+// window of "Select Segment", the new workspace, the raw and processed
+// profile data read into their documents, the sheets bound, the
+// "Properties" pane fed and the active child maximised; refusals of foreign
+// and damaged files; the processing command's reload; the wave data sets;
+// the out-of-memory report and Load Measurement Plan. Data files come from
+// the test data writer; the prompter is scripted.
+#include "app/dialogs/opensegmentdlg.h"
+#include "app/infogrid/propertiesgrid.h"
+#include "app/mainframe.h"
+#include "app/mydoctemplate.h"
+#include "app/ombrelguiapp.h"
+#include "documents/burststsdoc.h"
+#include "documents/burststsprocdoc.h"
+#include "documents/conttsdoc.h"
+#include "documents/conttsprocdoc.h"
+#include "documents/documentclasses.h"
+#include "format/fileinfo.h"
+#include "framework/commandrouter.h"
+#include "framework/commandtable.h"
+#include "framework/docmanager.h"
+#include "framework/prompter.h"
+#include "framework/qtsettings.h"
+#include "platform/dateformat.h"
+#include "platform/outofmemory.h"
+#include "platform/progresspane.h"
+#include "platform/settings.h"
+#include "platform/shellservices.h"
+#include "testdata/datafilewriter.h"
+#include "testdata/filewriter.h"
+#include "testdata/processingfiles.h"
+#include "workspace/ombrelguidoc.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTreeWidget>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+std::string S(const QString& s) { return s.toStdString(); }
+
+// What the counting documents saw, across the documents the templates make.
+struct Reads {
+    int raw = 0;
+    int processed = 0;
+    bool refuseRaw = false;
+    std::vector<std::intptr_t> processedHints;
+    std::vector<std::string> wavePaths;
+    CSystemTime waveWindowStart; // the window a wave read was given
+};
+Reads g_reads;
+
+class CountingRawDoc final : public CContTSDoc {
+public:
+    bool ReadData(const std::string& path, const CSystemTime& fileFirst, const CSystemTime& fileLast,
+                  CSystemTime& windowStart, CSystemTime& windowEnd, const fw::ProgressCallback& progress) override
+    {
+        ++g_reads.raw;
+        if (g_reads.refuseRaw)
+            return false;
+        return CContTSDoc::ReadData(path, fileFirst, fileLast, windowStart, windowEnd, progress);
+    }
+};
+
+class HintRecorder final : public fw::DocumentObserver {
+public:
+    void OnUpdate(fw::DocumentObserver*, std::intptr_t hint) override { g_reads.processedHints.push_back(hint); }
+};
+
+class CountingProcDoc final : public CContTSProcDoc {
+public:
+    CountingProcDoc() { AddView(&recorder_); }
+    ~CountingProcDoc() override { RemoveView(&recorder_); }
+    bool ReadData(const std::string& path, const CSystemTime& fileFirst, const CSystemTime& fileLast,
+                  CSystemTime& windowStart, CSystemTime& windowEnd, const fw::ProgressCallback& progress) override
+    {
+        ++g_reads.processed;
+        return CContTSProcDoc::ReadData(path, fileFirst, fileLast, windowStart, windowEnd, progress);
+    }
+
+private:
+    HintRecorder recorder_;
+};
+
+// The data documents of this file count their reads; the program's own come
+// back with the next start.
+void RegisterCountingDocuments()
+{
+    fw::RegisterDocumentClass(CContTSDoc::kClassName, [] { return std::make_unique<CountingRawDoc>(); });
+    fw::RegisterDocumentClass(CContTSProcDoc::kClassName, [] { return std::make_unique<CountingProcDoc>(); });
+}
+
+struct Bind {
+    SettingsSheetTarget* target;
+    std::uint32_t mask;
+    int page;
+    friend bool operator==(const Bind&, const Bind&) = default;
+};
+
+class FakeSheet final : public SettingsSheetHandle {
+public:
+    void Bind(SettingsSheetTarget* target, std::uint32_t pageMask, int page) override
+    {
+        binds.push_back({target, pageMask, page});
+    }
+    void SelectPage(int page) override { pages.push_back(page); }
+    void ShowSheet() override {}
+    void HideSheet() override {}
+    std::vector<::Bind> binds;
+    std::vector<int> pages;
+};
+
+// The frame's own pane, with every status text recorded on the way.
+class RecordingPane final : public fw::ProgressPane {
+public:
+    explicit RecordingPane(fw::ProgressPane* real) : real_(real) {}
+    void ShowProgress(const std::string& text) override
+    {
+        texts.push_back(text);
+        real_->ShowProgress(text);
+    }
+    void HideProgress() override
+    {
+        ++hides;
+        real_->HideProgress();
+    }
+    void SetProgress(std::int32_t p) override { real_->SetProgress(p); }
+    std::vector<std::string> texts;
+    int hides = 0;
+
+private:
+    fw::ProgressPane* real_;
+};
+
+struct Fixture {
+    Fixture()
+        : settings(dir.filePath(QStringLiteral("kalvo.ini"))),
+          useSettings(settings),
+          useShell(shell),
+          prompter([](const std::string& m) { ADD_FAILURE() << m; }),
+          usePrompter(prompter)
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("prog"));
+        QDir(dir.path()).mkpath(QStringLiteral("log"));
+        settings.WriteInt("StartupDlg", "StartUp", 1);
+        g_reads = Reads{};
+    }
+    ~Fixture()
+    {
+        app.reset();
+        RegisterDocumentClasses();
+    }
+
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // Marks the workspace in force, so that a new one tells itself apart
+    // (a new object may take the old one's address).
+    COmbrelGUIDoc* MarkWorkspace()
+    {
+        app->GetWorkspace()->SetTitle("before");
+        return app->GetWorkspace();
+    }
+    bool SameWorkspace(COmbrelGUIDoc* before) { return app->GetWorkspace() == before && before->GetTitle() == "before"; }
+    // The child windows as separate windows, so that maximising shows.
+    void DetachTabs()
+    {
+        Frame().Router().Execute(32939); // "Hide Tabs"
+        ASSERT_EQ(Frame().MdiArea()->viewMode(), QMdiArea::SubWindowView);
+    }
+
+    COmbrelGUIApp& Start()
+    {
+        app = std::make_unique<COmbrelGUIApp>(COmbrelGUIApp::Options{Path("prog"), Path("log")});
+        EXPECT_TRUE(app->InitInstance(std::nullopt));
+        RegisterCountingDocuments();
+        pane = std::make_unique<RecordingPane>(app->State().progressPane);
+        app->State().progressPane = pane.get();
+        app->State().processingSheet = &processingSheet;
+        app->State().viewSheet = &viewSheet;
+        return *app;
+    }
+    CMainFrame& Frame() { return *app->GetMainFrame(); }
+    std::vector<QMdiSubWindow*> Children()
+    {
+        const QList<QMdiSubWindow*> list = Frame().MdiArea()->subWindowList();
+        return {list.begin(), list.end()};
+    }
+
+    // The segment dialog: `window` sets the pickers (or leaves them as the
+    // file's span filled them); `accept` presses OK or Cancel.
+    void ExpectSegment(bool accept = true, std::function<void(COpenSegmentDlg&)> window = {})
+    {
+        prompter.RunDialog([this, accept, window](QDialog& d) {
+            auto* dlg = dynamic_cast<COpenSegmentDlg*>(&d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return static_cast<int>(QDialog::Rejected);
+            segmentFirstText = S(dlg->FirstText()->text());
+            segmentLastText = S(dlg->LastText()->text());
+            if (window)
+                window(*dlg);
+            return static_cast<int>(accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+    }
+
+    QTemporaryDir dir;
+    fw::QtSettings settings;
+    fw::ScopedSettings useSettings;
+    fw::RecordingShellServices shell;
+    fw::ScopedShellServices useShell;
+    fw::ScriptedPrompter prompter;
+    fw::ScopedPrompter usePrompter;
+    FakeSheet processingSheet;
+    FakeSheet viewSheet;
+    std::unique_ptr<RecordingPane> pane;
+    std::unique_ptr<COmbrelGUIApp> app;
+    std::string segmentFirstText;
+    std::string segmentLastText;
+};
+
+// A raw profiler file and its processed file of the same configuration.
+testdata::DataFile RawFile() { return testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr")); }
+testdata::DataFile ProcessedFile() { return testdata::MakeDataFile(testdata::DataFileSpecFor(".wpb")); }
+
+void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+const CXTPPropertyGridItemInfo* GridRow(const std::string& caption)
+{
+    const int i = CPropertiesGrid::Instance().FindItem(caption);
+    return i < 0 ? nullptr : &CPropertiesGrid::Instance().GetRows()[static_cast<std::size_t>(i)];
+}
+
+} // namespace
+
+// --------------------------------------------------------------- the road
+
+TEST(OpenDataFile, RawAndProcessedFilesLoadIntoTheirChildrenAndTheLastIsMaximised)
+{
+    Fixture f;
+    const testdata::DataFile raw = RawFile();
+    raw.Write(S(f.Path("x.wpr")));
+    ProcessedFile().Write(S(f.Path("x.wpb")));
+    COmbrelGUIApp& app = f.Start();
+    COmbrelGUIDoc* before = f.MarkWorkspace();
+    f.DetachTabs();
+
+    fw::ScopedDateFormat format("%Y-%m-%d", "%H:%M:%S");
+    // The window: from the third step to the second last.
+    const fw::SYSTEMTIME from = testdata::AddSeconds(raw.firstTime, 120);
+    const fw::SYSTEMTIME to = testdata::AddSeconds(raw.lastTime, -60);
+    f.prompter.ChooseOpen(S(f.Path("x.wpr")));
+    f.ExpectSegment(true, [&](COpenSegmentDlg& d) {
+        d.StartDateEdit()->setDate(QDate(from.wYear, from.wMonth, from.wDay));
+        d.StartTimeEdit()->setTime(QTime(from.wHour, from.wMinute, from.wSecond));
+        d.EndDateEdit()->setDate(QDate(to.wYear, to.wMonth, to.wDay));
+        d.EndTimeEdit()->setTime(QTime(to.wHour, to.wMinute, to.wSecond));
+    });
+    f.Frame().Router().Execute(fw::cmd::kOpenDataFile);
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    EXPECT_EQ(f.prompter.Calls().size(), 2u); // chooser and dialog, no message
+
+    // The chooser as the command asks it.
+    ASSERT_GE(f.prompter.Calls().size(), 1u);
+    EXPECT_EQ(f.prompter.Calls()[0].chooser.title, "Select data file to open");
+    EXPECT_EQ(f.prompter.Calls()[0].chooser.filter,
+              "Data Files (*.wpr *.wpb *.prf *.pnx *.svt *.ywt *.cpr *.vl3rx);;All Files (*)");
+    // The dialog showed the file's span in the pinned form.
+    EXPECT_EQ(f.segmentFirstText, fw::FormatFields(raw.firstTime, "%Y-%m-%d %H:%M:%S"));
+    EXPECT_EQ(f.segmentLastText, fw::FormatFields(raw.lastTime, "%Y-%m-%d %H:%M:%S"));
+
+    // A new workspace with both files, modified.
+    COmbrelGUIDoc* ws = app.GetWorkspace();
+    ASSERT_NE(ws, nullptr);
+    EXPECT_FALSE(f.SameWorkspace(before));
+    EXPECT_TRUE(ws->HasRawDataFile());
+    EXPECT_TRUE(ws->HasProcessedDataFile());
+    EXPECT_TRUE(ws->IsModified());
+    EXPECT_EQ(ws->GetDataFilePath(), S(f.Path("x.wpr")));
+
+    // The application's times: the file's span and the dialog's window.
+    EXPECT_EQ(app.State().fileFirstTime, CSystemTime(raw.firstTime));
+    EXPECT_EQ(app.State().fileLastTime, CSystemTime(raw.lastTime));
+    EXPECT_EQ(app.State().windowStart, CSystemTime(from));
+    EXPECT_EQ(app.State().windowEnd, CSystemTime(to));
+    EXPECT_FALSE(app.State().dataSetLoading);
+
+    // Raw, then processed; one read each.
+    EXPECT_EQ(g_reads.raw, 1);
+    EXPECT_EQ(g_reads.processed, 1);
+    ASSERT_EQ(app.ContinuousRawTemplate()->GetDocuments().size(), 1u);
+    ASSERT_EQ(app.ContinuousProcessedTemplate()->GetDocuments().size(), 1u);
+    auto* rawDoc = dynamic_cast<CContTSDoc*>(app.ContinuousRawTemplate()->GetDocuments().front());
+    auto* procDoc = dynamic_cast<CContTSDoc*>(app.ContinuousProcessedTemplate()->GetDocuments().front());
+    ASSERT_NE(rawDoc, nullptr);
+    ASSERT_NE(procDoc, nullptr);
+    EXPECT_GT(rawDoc->GetPointCount(), 0);
+    EXPECT_GT(procDoc->GetPointCount(), 0);
+    // The raw document read the window, the processed one the whole file.
+    EXPECT_EQ(rawDoc->GetWindowStart(), CSystemTime(from));
+    EXPECT_NE(procDoc->GetWindowStart(), CSystemTime(from));
+    EXPECT_TRUE(app.WaveRawTemplate()->GetDocuments().empty());
+    EXPECT_TRUE(app.WaveProcessedTemplate()->GetDocuments().empty());
+
+    // Two children, the processed one active and maximised.
+    const auto children = f.Children();
+    ASSERT_EQ(children.size(), 2u);
+    QMdiSubWindow* active = f.Frame().MdiArea()->currentSubWindow();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active, app.ContinuousProcessedTemplate()->GetFrames(*procDoc).at(0));
+    EXPECT_TRUE(active->isMaximized());
+
+    // The status texts in order, then no pane.
+    EXPECT_EQ(f.pane->texts,
+              (std::vector<std::string>{"Reading raw profile data...  ", "Reading processed profile data...  "}));
+    EXPECT_EQ(f.pane->hides, 1);
+    EXPECT_EQ(f.Frame().Progress().Control(), nullptr);
+
+    // Sheets: both bound to the raw document (4 and 51), the view sheet
+    // then to the processed one (51); page 0 each time.
+    auto* rawTarget = static_cast<SettingsSheetTarget*>(rawDoc);
+    auto* procTarget = static_cast<SettingsSheetTarget*>(procDoc);
+    EXPECT_EQ(f.processingSheet.binds, (std::vector<Bind>{{rawTarget, 4, 0}}));
+    EXPECT_EQ(f.viewSheet.binds, (std::vector<Bind>{{rawTarget, 51, 0}, {procTarget, 51, 0}}));
+    EXPECT_EQ(f.processingSheet.pages, (std::vector<int>{0, 0}));
+
+    // Hint 1 reached the processed document's views: once from its own
+    // read, once more because a raw file exists.
+    EXPECT_EQ(g_reads.processedHints, (std::vector<std::intptr_t>{1, 1}));
+
+    // The grid shows the raw file.
+    const CXTPPropertyGridItemInfo* name = GridRow("Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->value, "x.wpr");
+
+    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
+    f.Frame().resize(1000, 700);
+    f.Frame().Router().Execute(CMainFrame::kPropertiesPane);
+    // The picture shows the file's statistics; collapsed again after it,
+    // since the grid remembers what the person expanded.
+    QTreeWidget* tree = CPropertiesGrid::Instance().GetWidget();
+    ASSERT_NE(tree, nullptr);
+    tree->expandItem(tree->topLevelItem(0));
+    QApplication::processEvents();
+    EXPECT_TRUE(f.Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/opendatafile_loaded.png")));
+    tree->collapseAll();
+}
+
+TEST(OpenDataFile, ADataFileOnTheCommandLineTakesTheRoadOnceTheWindowShows)
+{
+    Fixture f;
+    RawFile().Write(S(f.Path("x.wpr")));
+    f.app = std::make_unique<COmbrelGUIApp>(COmbrelGUIApp::Options{f.Path("prog"), f.Path("log")});
+    ASSERT_TRUE(f.app->InitInstance(S(f.Path("x.wpr"))));
+    RegisterCountingDocuments();
+    EXPECT_EQ(g_reads.raw, 0);
+    f.ExpectSegment();
+    QApplication::processEvents();
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    EXPECT_EQ(g_reads.raw, 1);
+    EXPECT_EQ(f.app->GetWorkspace()->GetDataFilePath(), S(f.Path("x.wpr")));
+    EXPECT_EQ(f.Children().size(), 1u);
+}
+
+TEST(OpenDataFile, CancelledChooserOrSegmentChangesNothing)
+{
+    Fixture f;
+    RawFile().Write(S(f.Path("x.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    COmbrelGUIDoc* before = f.MarkWorkspace();
+    const CSystemTime stamp(testdata::MakeTime(2020, 1, 2, 3, 4, 5));
+    app.State().windowStart = stamp;
+    app.State().fileFirstTime = stamp;
+
+    f.prompter.ChooseOpen(std::nullopt);
+    app.OnOpenDataFile();
+    EXPECT_EQ(f.prompter.Calls().size(), 1u);
+
+    f.prompter.ChooseOpen(S(f.Path("x.wpr")));
+    f.ExpectSegment(false);
+    app.OnOpenDataFile();
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    EXPECT_TRUE(f.SameWorkspace(before));
+    EXPECT_FALSE(before->IsModified());
+    EXPECT_TRUE(f.Children().empty());
+    EXPECT_EQ(app.State().windowStart, stamp);
+    EXPECT_EQ(app.State().fileFirstTime, stamp);
+    EXPECT_EQ(g_reads.raw, 0);
+}
+
+TEST(OpenDataFile, CancelledSegmentKeepsTheLoadedWorkspaceAndItsChildren)
+{
+    Fixture f;
+    RawFile().Write(S(f.Path("x.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    f.ExpectSegment();
+    app.OpenDataFile(S(f.Path("x.wpr")));
+    COmbrelGUIDoc* loaded = app.GetWorkspace();
+    const auto children = f.Children();
+    ASSERT_EQ(children.size(), 1u);
+    const CSystemTime windowStart = app.State().windowStart;
+
+    // Again, the same file: the dialog is cancelled.
+    f.ExpectSegment(false, [](COpenSegmentDlg& d) { d.StartTimeEdit()->setTime(QTime(0, 0, 1)); });
+    app.OnLoadMeasurementPlan();
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    EXPECT_EQ(app.GetWorkspace(), loaded);
+    EXPECT_EQ(f.Children(), children);
+    EXPECT_EQ(app.State().windowStart, windowStart);
+    EXPECT_EQ(g_reads.raw, 1);
+}
+
+TEST(OpenDataFile, ForeignFilesGetOneMessageAndChangeNothing)
+{
+    struct Case {
+        const char* name;
+        const char* message;
+        std::function<void(const QString&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"zero.wpr", "Invalid file type.", [](const QString& p) { WriteBytes(p, {}); }},
+        {"data.xyz", "Invalid file type.", [](const QString& p) { WriteBytes(p, RawFile().bytes); }},
+        {"missing.wpr", "File not found.", [](const QString&) {}},
+        {"folder.wpr", "folder.wpr", [](const QString& p) { QDir().mkpath(p); }},
+        // The three structures without the user configuration.
+        {"nouser.wpr", "user configuration",
+         [](const QString& p) {
+             std::vector<std::uint8_t> bytes = RawFile().bytes;
+             bytes.erase(bytes.begin() + 48 + 224, bytes.begin() + 48 + 224 + 512);
+             WriteBytes(p, bytes);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        const QString path = f.Path(c.name);
+        c.make(path);
+        COmbrelGUIApp& app = f.Start();
+        COmbrelGUIDoc* before = f.MarkWorkspace();
+        const CSystemTime stamp(testdata::MakeTime(2020, 1, 2, 3, 4, 5));
+        app.State().windowEnd = stamp;
+
+        f.prompter.ChooseOpen(S(path));
+        f.prompter.ExpectMessage(c.message);
+        app.OnOpenDataFile();
+        EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+        EXPECT_EQ(f.prompter.Calls().size(), 2u); // the chooser and one message: no segment dialog
+        EXPECT_TRUE(f.SameWorkspace(before));
+        EXPECT_TRUE(f.Children().empty());
+        EXPECT_EQ(app.State().windowEnd, stamp);
+        EXPECT_TRUE(f.pane->texts.empty());
+    }
+}
+
+TEST(OpenDataFile, TheNewestFamilyIsRefusedAfterTheSegmentDialog)
+{
+    Fixture f;
+    testdata::DataFileSpec spec = testdata::DataFileSpecFor(".wpr");
+    spec.newestFamily = true;
+    testdata::MakeDataFile(spec).Write(S(f.Path("new.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    COmbrelGUIDoc* before = f.MarkWorkspace();
+    const CSystemTime stamp(testdata::MakeTime(2020, 1, 2, 3, 4, 5));
+    app.State().windowStart = stamp;
+
+    f.ExpectSegment();
+    f.prompter.ExpectMessage();
+    app.OpenDataFile(S(f.Path("new.wpr")));
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    ASSERT_EQ(f.prompter.Calls().size(), 2u);
+    EXPECT_EQ(f.prompter.Calls()[0].call, fw::ScriptedPrompter::Call::RunModal);
+    EXPECT_EQ(f.prompter.Calls()[1].text, "VL3RX data files are not supported by this version.");
+    EXPECT_TRUE(f.SameWorkspace(before));
+    EXPECT_TRUE(f.Children().empty());
+    EXPECT_EQ(app.State().windowStart, stamp);
+}
+
+TEST(OpenDataFile, AVelocimeterFileAloneGivesTheMessageAndAnEmptyWorkspace)
+{
+    Fixture f;
+    testdata::MakeDataFile(testdata::DataFileSpecFor(".pnx")).Write(S(f.Path("v.pnx")));
+    COmbrelGUIApp& app = f.Start();
+    COmbrelGUIDoc* before = f.MarkWorkspace();
+
+    f.ExpectSegment();
+    f.prompter.ExpectMessage(S(f.Path("v.pnx")) + "\rNo raw or processed data file of this name was found.");
+    app.OpenDataFile(S(f.Path("v.pnx")));
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    ASSERT_NE(app.GetWorkspace(), nullptr);
+    EXPECT_FALSE(f.SameWorkspace(before));
+    EXPECT_FALSE(app.GetWorkspace()->HasRawDataFile());
+    EXPECT_FALSE(app.GetWorkspace()->HasProcessedDataFile());
+    EXPECT_FALSE(app.GetWorkspace()->IsModified());
+    EXPECT_TRUE(f.Children().empty());
+}
+
+TEST(OpenDataFile, AProcessedFileAloneLoadsTheProcessedSetAndFeedsTheGrid)
+{
+    Fixture f;
+    ProcessedFile().Write(S(f.Path("only.wpb")));
+    COmbrelGUIApp& app = f.Start();
+    f.ExpectSegment();
+    app.OpenDataFile(S(f.Path("only.wpb")));
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    EXPECT_EQ(g_reads.raw, 0);
+    EXPECT_EQ(g_reads.processed, 1);
+    EXPECT_TRUE(app.ContinuousRawTemplate()->GetDocuments().empty());
+    ASSERT_EQ(app.ContinuousProcessedTemplate()->GetDocuments().size(), 1u);
+    EXPECT_EQ(f.pane->texts, (std::vector<std::string>{"Reading processed profile data...  "}));
+    auto* procDoc = dynamic_cast<CContTSDoc*>(app.ContinuousProcessedTemplate()->GetDocuments().front());
+    // The processed document bound both sheets: nothing was shown before.
+    EXPECT_EQ(f.processingSheet.binds, (std::vector<Bind>{{procDoc, 4, 0}}));
+    EXPECT_EQ(f.viewSheet.binds, (std::vector<Bind>{{procDoc, 51, 0}}));
+    const CXTPPropertyGridItemInfo* name = GridRow("Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->value, "only.wpb");
+    // Only the read's own hint without a raw file.
+    EXPECT_EQ(g_reads.processedHints, (std::vector<std::intptr_t>{1}));
+}
+
+TEST(OpenDataFile, ARawReaderThatRefusesStopsTheLoad)
+{
+    Fixture f;
+    RawFile().Write(S(f.Path("x.wpr")));
+    ProcessedFile().Write(S(f.Path("x.wpb")));
+    COmbrelGUIApp& app = f.Start();
+    f.DetachTabs();
+    g_reads.refuseRaw = true;
+    f.ExpectSegment();
+    app.OpenDataFile(S(f.Path("x.wpr")));
+    EXPECT_EQ(g_reads.raw, 1);
+    EXPECT_EQ(g_reads.processed, 0);
+    EXPECT_TRUE(app.ContinuousProcessedTemplate()->GetDocuments().empty());
+    EXPECT_EQ(f.pane->hides, 1);
+    EXPECT_EQ(f.Frame().Progress().Control(), nullptr);
+    for (QMdiSubWindow* child : f.Children())
+        EXPECT_FALSE(child->isMaximized());
+    EXPECT_TRUE(f.processingSheet.binds.empty());
+
+    // The stop is a failure for every caller.
+    EXPECT_FALSE(app.LoadDataSet(COmbrelGUIApp::kRawProfileData | COmbrelGUIApp::kProcessedProfileData));
+    EXPECT_EQ(g_reads.processed, 0);
+}
+
+TEST(OpenDataFile, ProcessingReadsOnlyTheProcessedDocumentAgain)
+{
+    Fixture f;
+    testdata::ProcessingFileSpec spec;
+    spec.profiles = 6;
+    spec.stepSeconds = 600;
+    testdata::MakeProcessingFile(spec).Write(S(f.Path("run.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    f.ExpectSegment();
+    app.OpenDataFile(S(f.Path("run.wpr")));
+    EXPECT_EQ(g_reads.raw, 1);
+    EXPECT_EQ(g_reads.processed, 0);
+    f.pane->texts.clear();
+
+    ASSERT_TRUE(app.RunProcessing());
+    EXPECT_TRUE(QFile::exists(f.Path("run.wpb")));
+    EXPECT_EQ(g_reads.raw, 1);
+    EXPECT_EQ(g_reads.processed, 1);
+    EXPECT_EQ(f.pane->texts,
+              (std::vector<std::string>{"Processing data...  ", "Reading processed profile data...  "}));
+    // The settings' "Process" reaches the same command.
+    ASSERT_TRUE(app.State().runProcessing);
+    EXPECT_TRUE(app.State().runProcessing());
+    EXPECT_EQ(g_reads.processed, 2);
+    EXPECT_EQ(g_reads.raw, 1);
+}
+
+TEST(OpenDataFile, AFailedProcessingRunIsFalseAndReloadsNothing)
+{
+    Fixture f;
+    testdata::ProcessingFileSpec spec;
+    testdata::MakeProcessingFile(spec).Write(S(f.Path("run.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    f.ExpectSegment();
+    app.OpenDataFile(S(f.Path("run.wpr")));
+    // The processed file cannot be written: a folder stands in its place.
+    ASSERT_TRUE(QDir().mkpath(f.Path("run.wpb")));
+    const int hides = f.pane->hides;
+    f.prompter.ExpectMessage();
+    EXPECT_FALSE(app.RunProcessing());
+    EXPECT_EQ(g_reads.processed, 0);
+    EXPECT_EQ(f.pane->hides, hides + 1);
+    EXPECT_EQ(f.Frame().Progress().Control(), nullptr);
+}
+
+TEST(OpenDataFile, WaveDataSetsReadTheWholeFileIntoTheWaveDocuments)
+{
+    Fixture f;
+    // Waves enabled, a burst every fourth step.
+    auto waves = [](const char* extension) {
+        testdata::DataFileSpec spec = testdata::DataFileSpecFor(extension);
+        const int interval = spec.burstEvery * spec.stepSeconds;
+        spec.configure = [interval](CQmConf& c) {
+            c.SetDiagWaveEnabled(1);
+            c.SetWaveSamples(16);
+            c.SetMeasurementInterval(60);
+            c.SetDiagnosticsInterval(interval);
+        };
+        return testdata::MakeDataFile(spec);
+    };
+    const testdata::DataFile raw = waves(".wpr");
+    raw.Write(S(f.Path("x.wpr")));
+    waves(".wpb").Write(S(f.Path("x.wpb")));
+    COmbrelGUIApp& app = f.Start();
+    const fw::SYSTEMTIME from = testdata::AddSeconds(raw.firstTime, 300);
+    f.ExpectSegment(true, [&](COpenSegmentDlg& d) {
+        d.StartDateEdit()->setDate(QDate(from.wYear, from.wMonth, from.wDay));
+        d.StartTimeEdit()->setTime(QTime(from.wHour, from.wMinute, from.wSecond));
+    });
+    app.OpenDataFile(S(f.Path("x.wpr")));
+    ASSERT_EQ(f.prompter.PendingSteps(), 0u);
+    auto* rawDoc = dynamic_cast<CContTSDoc*>(app.ContinuousRawTemplate()->GetDocuments().at(0));
+    ASSERT_NE(rawDoc, nullptr);
+    ASSERT_TRUE(rawDoc->IsWaveEnabled());
+
+    // A wave set without the profile set of the same run reads nothing.
+    EXPECT_TRUE(app.LoadDataSet(COmbrelGUIApp::kRawWaveData | COmbrelGUIApp::kProcessedWaveData));
+    EXPECT_TRUE(app.WaveRawTemplate()->GetDocuments().empty());
+    EXPECT_TRUE(app.WaveProcessedTemplate()->GetDocuments().empty());
+
+    f.pane->texts.clear();
+    f.processingSheet.binds.clear();
+    f.processingSheet.pages.clear();
+    f.viewSheet.binds.clear();
+    EXPECT_TRUE(app.LoadDataSet(0xF));
+    EXPECT_EQ(f.pane->texts, (std::vector<std::string>{"Reading raw profile data...  ", "Reading raw wave data...  ",
+                                                        "Reading processed profile data...  ",
+                                                        "Reading processed wave data...  "}));
+    ASSERT_EQ(app.WaveRawTemplate()->GetDocuments().size(), 1u);
+    ASSERT_EQ(app.WaveProcessedTemplate()->GetDocuments().size(), 1u);
+    auto* rawWave = dynamic_cast<CBurstTSDoc*>(app.WaveRawTemplate()->GetDocuments().front());
+    auto* procWave = dynamic_cast<CBurstTSProcDoc*>(app.WaveProcessedTemplate()->GetDocuments().front());
+    ASSERT_NE(rawWave, nullptr);
+    ASSERT_NE(procWave, nullptr);
+    // The whole file, not the window of the dialog.
+    EXPECT_LT(rawWave->GetWindowStart(), app.State().windowStart);
+    EXPECT_GT(rawWave->GetBurstCount(), 0);
+    EXPECT_GT(procWave->GetBurstCount(), 0);
+    // Masks: the profile documents 4 and 51, the wave documents 50; the
+    // processing sheet's page 1 after each wave set.
+    auto* procDoc = dynamic_cast<CContTSDoc*>(app.ContinuousProcessedTemplate()->GetDocuments().at(0));
+    EXPECT_EQ(f.processingSheet.binds, (std::vector<Bind>{{rawDoc, 4, 0}}));
+    EXPECT_EQ(f.viewSheet.binds,
+              (std::vector<Bind>{{rawDoc, 51, 0}, {rawWave, 50, 0}, {procDoc, 51, 0}, {procWave, 50, 0}}));
+    EXPECT_EQ(f.processingSheet.pages, (std::vector<int>{0, 1, 0, 1}));
+    // The profile documents are reused.
+    EXPECT_EQ(app.ContinuousRawTemplate()->GetDocuments().size(), 1u);
+    EXPECT_EQ(g_reads.raw, 2);
+}
+
+TEST(OpenDataFile, OutOfMemoryIsToldOnlyWhenTheMarkIsSet)
+{
+    Fixture f;
+    COmbrelGUIApp& app = f.Start();
+    fw::ClearOutOfMemoryMark();
+    app.ReportOutOfMemory();
+    EXPECT_TRUE(f.prompter.Calls().empty());
+    fw::SetOutOfMemoryMark();
+    f.prompter.ExpectMessage("Not enough memory.\nConsider installing the 64-bit version of Kalvo.");
+    app.ReportOutOfMemory();
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    EXPECT_FALSE(fw::IsOutOfMemoryMarkSet());
+}
+
+TEST(OpenDataFile, LoadMeasurementPlanReopensTheFileAsOpened)
+{
+    Fixture f;
+    RawFile().Write(S(f.Path("x.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    fw::CommandRouter& router = f.Frame().Router();
+    router.UpdateAll();
+    EXPECT_FALSE(router.Action(fw::cmd::kLoadMeasurementPlan)->isEnabled());
+
+    f.ExpectSegment();
+    app.OpenDataFile(S(f.Path("x.wpr")));
+    router.UpdateAll();
+    EXPECT_TRUE(router.Action(fw::cmd::kLoadMeasurementPlan)->isEnabled());
+
+    // The modified workspace is offered for saving first; No goes on.
+    f.ExpectSegment();
+    f.prompter.AnswerYesNoCancel(fw::Answer::No);
+    router.Execute(fw::cmd::kLoadMeasurementPlan);
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    EXPECT_EQ(app.GetWorkspace()->GetDataFilePath(), S(f.Path("x.wpr")));
+    EXPECT_EQ(g_reads.raw, 2);
+    EXPECT_EQ(f.Children().size(), 1u);
+}
+
+TEST(OpenDataFile, CancelInTheSavePromptKeepsTheWorkspaceAndItsWindow)
+{
+    Fixture f;
+    RawFile().Write(S(f.Path("x.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    f.ExpectSegment();
+    app.OpenDataFile(S(f.Path("x.wpr")));
+    COmbrelGUIDoc* loaded = app.GetWorkspace();
+    const CSystemTime windowStart = app.State().windowStart;
+
+    f.ExpectSegment(true, [](COpenSegmentDlg& d) { d.StartTimeEdit()->setTime(QTime(0, 0, 1)); });
+    f.prompter.AnswerYesNoCancel(fw::Answer::Cancel);
+    app.OpenDataFile(S(f.Path("x.wpr")));
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    EXPECT_EQ(app.GetWorkspace(), loaded);
+    EXPECT_EQ(f.Children().size(), 1u);
+    EXPECT_EQ(app.State().windowStart, windowStart);
+}
+
+// Takes whatever comes: messages counted, dialogs accepted as they stand,
+// questions answered No.
+class CountingPrompter final : public fw::Prompter {
+public:
+    void Notify(const std::string& text, fw::PromptKind) override { messages.push_back(text); }
+    bool AskYesNo(const std::string&) override { return false; }
+    fw::Answer AskYesNoCancel(const std::string&) override { return fw::Answer::No; }
+    std::optional<std::string> ChooseOpenFile(const fw::FileChooser&) override { return std::nullopt; }
+    std::optional<std::string> ChooseSaveFile(const fw::FileChooser&) override { return std::nullopt; }
+    std::optional<std::string> ChooseFolder(const std::string&, const std::string&) override { return std::nullopt; }
+    int RunModal(QDialog& d) override
+    {
+        ++dialogs;
+        if (onDialog)
+            onDialog(d);
+        return QDialog::Accepted;
+    }
+    std::function<void(QDialog&)> onDialog;
+    std::vector<std::string> messages;
+    int dialogs = 0;
+};
+
+TEST(OpenDataFile, DamagedFilesLoadWhatTheReadersAcceptOrStopWithOneMessage)
+{
+    using testdata::DataDamage;
+    struct Case {
+        DataDamage damage;
+        bool loads;
+    };
+    const Case cases[] = {
+        {DataDamage::BadChecksums, true},
+        {DataDamage::CutTail, true},
+        {DataDamage::StrayA5, true},
+        // The file's scan finds the structures after the dump; the data
+        // reader wants them at the start.
+        {DataDamage::ConfigAtOffset10, false},
+        // No span: the window is asked over empty times and the reader
+        // refuses the span.
+        {DataDamage::NoTimeStampedRecord, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.damage));
+        Fixture f;
+        testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr"), {c.damage}).Write(S(f.Path("d.wpr")));
+        COmbrelGUIApp& app = f.Start();
+        COmbrelGUIDoc* before = f.MarkWorkspace();
+        CountingPrompter counting;
+        fw::SetPrompter(&counting);
+        app.OpenDataFile(S(f.Path("d.wpr")));
+        EXPECT_EQ(counting.dialogs, 1);
+        EXPECT_FALSE(f.SameWorkspace(before));
+        EXPECT_EQ(g_reads.raw, 1);
+        EXPECT_EQ(f.Frame().Progress().Control(), nullptr);
+        ASSERT_EQ(app.ContinuousRawTemplate()->GetDocuments().size(), 1u);
+        auto* doc = dynamic_cast<CContTSDoc*>(app.ContinuousRawTemplate()->GetDocuments().front());
+        ASSERT_NE(doc, nullptr);
+        if (c.loads) {
+            EXPECT_TRUE(counting.messages.empty());
+            EXPECT_GT(doc->GetPointCount(), 0);
+            EXPECT_TRUE(app.LoadDataSet(COmbrelGUIApp::kRawProfileData));
+        } else {
+            EXPECT_EQ(counting.messages.size(), 1u);
+            EXPECT_EQ(doc->GetPointCount(), 0);
+            EXPECT_FALSE(app.LoadDataSet(COmbrelGUIApp::kRawProfileData));
+        }
+        fw::SetPrompter(&f.prompter);
+    }
+}
+
+TEST(OpenDataFile, AWindowThatEndsBeforeItStartsLoadsNoPoints)
+{
+    Fixture f;
+    const testdata::DataFile raw = RawFile();
+    raw.Write(S(f.Path("x.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    // From the last record back to the first.
+    const fw::SYSTEMTIME from = raw.lastTime;
+    const fw::SYSTEMTIME to = raw.firstTime;
+    CountingPrompter counting;
+    counting.onDialog = [&](QDialog& d) {
+        auto& dlg = dynamic_cast<COpenSegmentDlg&>(d);
+        dlg.StartDateEdit()->setDate(QDate(from.wYear, from.wMonth, from.wDay));
+        dlg.StartTimeEdit()->setTime(QTime(from.wHour, from.wMinute, from.wSecond));
+        dlg.EndDateEdit()->setDate(QDate(to.wYear, to.wMonth, to.wDay));
+        dlg.EndTimeEdit()->setTime(QTime(to.wHour, to.wMinute, to.wSecond));
+    };
+    fw::SetPrompter(&counting);
+    app.OpenDataFile(S(f.Path("x.wpr")));
+    fw::SetPrompter(&f.prompter);
+    EXPECT_EQ(counting.dialogs, 1);
+    EXPECT_LE(counting.messages.size(), 1u);
+    EXPECT_EQ(app.State().windowStart, CSystemTime(from));
+    EXPECT_EQ(app.State().windowEnd, CSystemTime(to));
+    ASSERT_EQ(app.ContinuousRawTemplate()->GetDocuments().size(), 1u);
+    auto* doc = dynamic_cast<CContTSDoc*>(app.ContinuousRawTemplate()->GetDocuments().front());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPointCount(), 0);
+    EXPECT_EQ(f.Frame().Progress().Control(), nullptr);
+}
+
+// --------------------------------------------------------------- the window
+
+TEST(SegmentWindow, ThePickersGiveTheWindowWithoutMilliseconds)
+{
+    struct Case {
+        QDate date;
+        QTime time;
+        bool empty;
+        fw::SYSTEMTIME expected;
+    };
+    const Case cases[] = {
+        {QDate(2024, 3, 11), QTime(10, 20, 30), false, testdata::MakeTime(2024, 3, 11, 10, 20, 30)},
+        {QDate(2024, 3, 11), QTime(10, 20, 30, 999), false, testdata::MakeTime(2024, 3, 11, 10, 20, 30)},
+        {QDate(1999, 12, 31), QTime(23, 59, 59), false, testdata::MakeTime(1999, 12, 31, 23, 59, 59)},
+        {QDate(2024, 2, 29), QTime(0, 0, 0), false, testdata::MakeTime(2024, 2, 29)},
+        {QDate(), QTime(10, 20, 30), true, {}},
+        {QDate(2024, 3, 11), QTime(), true, {}},
+        {QDate(2023, 2, 29), QTime(1, 2, 3), true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(S(c.date.toString(Qt::ISODate) + QLatin1Char(' ') + c.time.toString(Qt::ISODateWithMs)));
+        const CSystemTime t = SegmentWindowTime(c.date, c.time);
+        EXPECT_EQ(t.IsNull(), c.empty);
+        if (!c.empty) {
+            const fw::SYSTEMTIME& st = t.GetSystemTime();
+            EXPECT_EQ(st.wYear, c.expected.wYear);
+            EXPECT_EQ(st.wMonth, c.expected.wMonth);
+            EXPECT_EQ(st.wDay, c.expected.wDay);
+            EXPECT_EQ(st.wHour, c.expected.wHour);
+            EXPECT_EQ(st.wMinute, c.expected.wMinute);
+            EXPECT_EQ(st.wSecond, c.expected.wSecond);
+            EXPECT_EQ(st.wMilliseconds, 0);
+        }
+    }
+}
