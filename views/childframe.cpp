@@ -1,6 +1,7 @@
 #include "views/childframe.h"
 
 #include "charts/peview.h"
+#include "documents/burststsprocdoc.h"
 #include "documents/conttsdoc.h"
 #include "framework/commandtable.h"
 #include "framework/customizedialog.h"
@@ -8,10 +9,12 @@
 #include "framework/toolbarset.h"
 #include "framework/usermessage.h"
 #include "framework/view.h"
+#include "views/burststsview.h"
 #include "views/conttsview.h"
 #include "views/pecontourview.h"
 #include "views/profilegraph.h"
 #include "views/profileview.h"
+#include "views/waveview.h"
 #include "workspace/appstate.h"
 #include "workspace/ombrelguidoc.h"
 
@@ -50,6 +53,8 @@ const HiddenButtons kHiddenButtons[] = {
 // processing sheet's page of its quality settings.
 constexpr std::uint32_t kContinuousViewPages = 51;
 constexpr int kContinuousProcessingPage = 0;
+constexpr std::uint32_t kWaveViewPages = 50;
+constexpr int kWaveProcessingPage = 1;
 
 // The quantity axis of the profile curves.
 constexpr int kProfileAxisQuantity = 51;
@@ -135,6 +140,7 @@ CChildFrame::CChildFrame(fw::Document& doc, std::unique_ptr<fw::View> mainView, 
         contour->frame = this;
         contour->frameObject = this;
     }
+    LinkWaveView(mainView_, true);
     if (auto* cont = dynamic_cast<CContTSDoc*>(document_))
         documentCommands_ = std::make_unique<DocumentCommands>(*cont);
 
@@ -162,6 +168,9 @@ CChildFrame::~CChildFrame()
         contour->frame = nullptr;
         contour->frameObject = nullptr;
     }
+    LinkWaveView(mainView_, false);
+    for (const QPointer<CPEView>& view : paneViews_)
+        LinkWaveView(view.data(), false);
     if (CProfileView* profile = ProfileView())
         profile->frame = nullptr;
     if (auto* ts = dynamic_cast<CContTSView*>(TimeSeriesView()))
@@ -174,8 +183,14 @@ CChildFrame::~CChildFrame()
 CChildFrame* CChildFrame::Create(fw::Document& doc, fw::CommandRouter& router)
 {
     std::unique_ptr<fw::View> main;
-    if (dynamic_cast<CContTSDoc*>(&doc) != nullptr) {
-        main = CreateView("CPEContourView", &doc, nullptr);
+    // The processed wave document draws its spectrograms in the contour
+    // view; the raw one shows its burst headers.
+    const char* mainClass = dynamic_cast<CContTSDoc*>(&doc) != nullptr || dynamic_cast<CBurstTSProcDoc*>(&doc) != nullptr
+                                ? "CPEContourView"
+                            : dynamic_cast<CBurstTSDoc*>(&doc) != nullptr ? "CBurstTSView"
+                                                                          : nullptr;
+    if (mainClass != nullptr) {
+        main = CreateView(mainClass, &doc, nullptr);
         if (!main)
             return nullptr;
     } else {
@@ -198,6 +213,10 @@ std::array<std::string, 3> CChildFrame::PaneViewClasses(const fw::Document& doc)
 {
     if (dynamic_cast<const CContTSDoc*>(&doc) != nullptr)
         return {"CContTSView", "CProfileView", ""};
+    if (dynamic_cast<const CBurstTSProcDoc*>(&doc) != nullptr)
+        return {"CBurstTSProcView", "CBurstProcView", "CBurstContourView"};
+    if (dynamic_cast<const CBurstTSDoc*>(&doc) != nullptr)
+        return {"CBurstView", "CBurstProcView", "CBurstContourView"};
     return {};
 }
 
@@ -284,6 +303,7 @@ void CChildFrame::MakePaneViews()
             profile->mainView = contour;
             profile->frame = this;
         }
+        LinkWaveView(made, true);
     }
 }
 
@@ -393,6 +413,14 @@ void CChildFrame::OnActivate()
         for (const QPointer<QDockWidget>& pane : panes_)
             if (pane)
                 pane->show();
+    } else if (WaveDocument() != nullptr) {
+        if (QDockWidget* spectrum = Pane(kProfilePane))
+            spectrum->setWindowTitle(QStringLiteral("Energy spectrum"));
+        if (QDockWidget* contour = Pane(kSpectrumPane))
+            contour->setWindowTitle(QStringLiteral("Spectrum contour"));
+        for (const QPointer<QDockWidget>& pane : panes_)
+            if (pane)
+                pane->show();
     } else {
         // The start page and the documents without pane views show none.
         for (const QPointer<QDockWidget>& pane : panes_)
@@ -402,8 +430,22 @@ void CChildFrame::OnActivate()
 
     SizePanes();
 
+    // A wave frame's toolbars stand one below the other in this order.
+    const bool processedWave = dynamic_cast<CBurstTSProcDoc*>(document_) != nullptr;
+    const bool rawWave = !processedWave && WaveDocument() != nullptr;
+    constexpr int kRawWaveBars[] = {211, 212, 221, 228};
+    constexpr int kProcessedWaveBars[] = {214, 213, 221, 228};
+    if (rawWave || processedWave)
+        for (int id : processedWave ? kProcessedWaveBars : kRawWaveBars)
+            if (QToolBar* t = bars_->GetToolBar(id))
+                inner_->addToolBar(Qt::RightToolBarArea, t);
     for (const fw::ChildToolBar& bar : fw::ChildToolBars()) {
-        const bool visible = cont != nullptr && (bar.id == fw::res::kCurrentBar || bar.id == fw::res::kProfileBar);
+        bool visible = cont != nullptr && (bar.id == fw::res::kCurrentBar || bar.id == fw::res::kProfileBar);
+        if (rawWave)
+            visible = std::find(std::begin(kRawWaveBars), std::end(kRawWaveBars), bar.id) != std::end(kRawWaveBars);
+        if (processedWave)
+            visible = std::find(std::begin(kProcessedWaveBars), std::end(kProcessedWaveBars), bar.id) !=
+                      std::end(kProcessedWaveBars);
         if (QToolBar* t = bars_->GetToolBar(bar.id))
             t->setVisible(visible);
     }
@@ -415,6 +457,12 @@ void CChildFrame::OnActivate()
             app->viewSheet->Bind(cont, kContinuousViewPages, 0);
         if (app->processingSheet != nullptr)
             app->processingSheet->ShowPage(kContinuousProcessingPage);
+    }
+    if (CBurstTSDoc* wave = WaveDocument(); wave != nullptr && app != nullptr) {
+        if (app->viewSheet != nullptr)
+            app->viewSheet->Bind(wave, kWaveViewPages, 0);
+        if (app->processingSheet != nullptr)
+            app->processingSheet->ShowPage(kWaveProcessingPage);
     }
 }
 
@@ -473,7 +521,20 @@ CProfileView* CChildFrame::ProfileView() const { return dynamic_cast<CProfileVie
 
 CContTSDoc* CChildFrame::ContinuousDocument() const { return dynamic_cast<CContTSDoc*>(document_); }
 
-bool CChildFrame::MainViewTakesPlayback() const { return dynamic_cast<CPEContourView*>(mainView_) != nullptr; }
+bool CChildFrame::MainViewTakesPlayback() const
+{
+    return dynamic_cast<CPEContourView*>(mainView_) != nullptr || dynamic_cast<CBurstTSView*>(mainView_) != nullptr;
+}
+
+CBurstTSDoc* CChildFrame::WaveDocument() const { return dynamic_cast<CBurstTSDoc*>(document_); }
+
+void CChildFrame::LinkWaveView(QObject* view, bool on)
+{
+    if (auto* wave = dynamic_cast<CWaveView*>(view)) {
+        wave->frame = on ? this : nullptr;
+        wave->frameObject = on ? this : nullptr;
+    }
+}
 
 bool CChildFrame::MainGraphHasLines(bool timeMarkers) const
 {
@@ -514,6 +575,10 @@ void CChildFrame::MovePlayback(int code) { MovePlaybackOnce(code, true); }
 
 void CChildFrame::MovePlaybackOnce(int code, bool stopAtEnd)
 {
+    if (CBurstTSDoc* wave = WaveDocument()) {
+        MoveWavePlayback(*wave, code, stopAtEnd);
+        return;
+    }
     CContTSDoc* doc = ContinuousDocument();
     if (doc == nullptr)
         return;
@@ -531,6 +596,24 @@ void CChildFrame::MovePlaybackOnce(int code, bool stopAtEnd)
     }
 }
 
+void CChildFrame::MoveWavePlayback(CBurstTSDoc& doc, int code, bool stopAtEnd)
+{
+    const bool end = doc.SetCurrentBurst(code);
+    // The burst panes show the new current burst.
+    for (const QPointer<CPEView>& view : paneViews_) {
+        if (!view || dynamic_cast<CBurstTSView*>(view.data()) != nullptr)
+            continue;
+        if (CPEGraph* graph = view->GetGraph())
+            view->LoadData(graph);
+    }
+    if (MainViewTakesPlayback())
+        fw::PostUserMessage(mainView_, fw::msg::kMovePlayback, 0, doc.GetCurrentBurst());
+    if (end && stopAtEnd) {
+        StopPlayback();
+        MoveWavePlayback(doc, CBurstTSDoc::kFirstBurst, false);
+    }
+}
+
 void CChildFrame::StopPlayback()
 {
     timer_->stop();
@@ -543,6 +626,8 @@ void CChildFrame::OnPlay()
         return;
     if (CContTSDoc* doc = ContinuousDocument()) {
         timer_->start(std::max(kMinPlaybackPeriod, doc->GetViewSettings().m_playbackRate));
+    } else if (CBurstTSDoc* wave = WaveDocument()) {
+        timer_->start(std::max(kMinPlaybackPeriod, wave->GetViewSettings().m_playbackRate));
     }
     playState_ = kPlaying;
 }
@@ -623,7 +708,10 @@ bool CChildFrame::OnUserMessage(const fw::UserMessageEvent& message)
 
 void CChildFrame::OnRelayRange(int kind, const double range[4])
 {
-    if (CPEView* top = PaneView(kTimeSeriesPane))
+    // The time-series pane, or the wave parameter pane; the wave burst pane
+    // shows one burst and follows no time range.
+    CPEView* top = PaneView(kTimeSeriesPane);
+    if (top != nullptr && (ContinuousDocument() != nullptr || dynamic_cast<CBurstTSView*>(top) != nullptr))
         SyncZoom(*top, kind, range);
     if (CProfileView* profile = ProfileView())
         profile->OnScaleMessage(kind, range);

@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 
+class CBurstTSDoc;
 class CContTSDoc;
 class CPEView;
 class CProfileView;
@@ -132,6 +133,13 @@ private:
     void RegisterCommands();
     // The continuous document of the frame, or null.
     CContTSDoc* ContinuousDocument() const;
+    // The wave document (raw or processed) of the frame, or null.
+    CBurstTSDoc* WaveDocument() const;
+    // Tells a wave view its frame (on) or that the frame is going (off).
+    void LinkWaveView(QObject* view, bool on);
+    // Playback of a wave document: the current burst moves, the burst panes
+    // refill and the main view is told the burst.
+    void MoveWavePlayback(CBurstTSDoc& doc, int code, bool stopAtEnd);
     bool MainViewTakesPlayback() const;
     bool MainGraphHasLines(bool timeMarkers) const;
 

@@ -1,6 +1,7 @@
 #include "views/pecontourview.h"
 
 #include "charts/chartapi.h"
+#include "documents/burststsprocdoc.h"
 #include "documents/conttsdoc.h"
 #include "documents/conttsprocdoc.h"
 #include "documents/graphdata.h"
@@ -62,6 +63,16 @@ constexpr int kTableText = 2954;
 // The chart's own marker line style and automatic colour.
 constexpr int kSolidLine = 0;
 
+// The processed wave document: its spectrogram quantities, the burst marker
+// (a thick cyan line) and the surface-track method, whose direction
+// quantities reach half as far in frequency.
+constexpr int kEnergySpectrogram = 230;
+constexpr int kDirectionSpectrogram = 235;
+constexpr int kDirectionalSpread = 236;
+constexpr int kMethodMlmst = 4;
+constexpr int kThickLine = 5;
+constexpr std::int32_t kBurstMarkerColour = static_cast<std::int32_t>(0xFF00FFFFu);
+
 // Rounds half away from zero.
 long long RoundHalfAway(double v)
 {
@@ -107,7 +118,7 @@ int CPEContourView::QuantityOfCommand(int command) noexcept
     return -1;
 }
 
-std::string CPEContourView::FormatReadout(double oleTime, double position, double value)
+std::string CPEContourView::FormatReadout(double oleTime, double position, double value, const char* positionName)
 {
     fw::SYSTEMTIME st{};
     std::string date = "Invalid DateTime";
@@ -116,7 +127,8 @@ std::string CPEContourView::FormatReadout(double oleTime, double position, doubl
         date = fw::FormatLocaleDate(st);
         time = fw::FormatFields(st, "%H:%M:%S");
     }
-    return fw::Format("Time: %s %s, Dist: %7.2f, Value: %7.3f", date.c_str(), time.c_str(), position, value);
+    return fw::Format("Time: %s %s, %s: %7.2f, Value: %7.3f", date.c_str(), time.c_str(), positionName, position,
+                      value);
 }
 
 CPEContourGraph* CPEContourView::GetContourGraph() const
@@ -127,6 +139,22 @@ CPEContourGraph* CPEContourView::GetContourGraph() const
 CContTSDoc* CPEContourView::ContinuousDocument() const
 {
     return dynamic_cast<CContTSDoc*>(GetDocument());
+}
+
+CBurstTSProcDoc* CPEContourView::WaveDocument() const
+{
+    return dynamic_cast<CBurstTSProcDoc*>(GetDocument());
+}
+
+void CPEContourView::SetWaveGeometry(CBurstTSProcDoc& doc, int quantity)
+{
+    double last = doc.GetWaveEndFrequency();
+    const double highest = doc.GetFileInfo().m_config.GetHalfWaveSamplingRate();
+    if (highest > 0.0 && last > highest)
+        last = highest;
+    if ((quantity == kDirectionSpectrogram || quantity == kDirectionalSpread) && doc.GetWaveMethod() == kMethodMlmst)
+        last /= 2.0;
+    grid_.SetFrequencyGeometry(doc.GetWaveStartFrequency(), last, doc.GetWaveFrequencyStep());
 }
 
 QObject* CPEContourView::FrameReceiver() const
@@ -157,7 +185,7 @@ CPEContourGraph* CPEContourView::MakeGraph()
         return nullptr;
     CreateOverlays();
     graph->InitDefaults();
-    graph->SetQuantity(0);
+    graph->SetQuantity(WaveDocument() != nullptr ? kEnergySpectrogram : 0);
     graph->SetXScale(1, 3, 32000.0, 32001.0);
     graph->SetYScale(1, 3, 0.0, -40.0);
     graph->Refresh();
@@ -180,12 +208,20 @@ void CPEContourView::OnUpdate(fw::DocumentObserver* sender, std::intptr_t hint)
     if (hint == 0)
         return;
     CContTSDoc* doc = ContinuousDocument();
+    CBurstTSProcDoc* wave = WaveDocument();
     CPEContourGraph* graph = GetContourGraph();
-    if (doc == nullptr)
+    if (doc != nullptr) {
+        grid_.SetTimeRange(doc->GetFirstTime().GetOleDate(), doc->GetLastTime().GetOleDate(),
+                           doc->GetAveragingWindow());
+        grid_.SetGeometry(doc->GetVerticalBlanking(), doc->GetVerticalCellSize(), doc->GetMountingDepth(),
+                          doc->GetCellCount(), doc->HasSecondHead(), doc->IsDownLooking(), doc->IsDepthAxis());
+    } else if (wave != nullptr) {
+        grid_.SetTimeRange(wave->GetFirstTime().GetOleDate(), wave->GetLastTime().GetOleDate(),
+                           wave->GetBurstInterval());
+        SetWaveGeometry(*wave, graph != nullptr ? graph->GetQuantity() : kEnergySpectrogram);
+    } else {
         return;
-    grid_.SetTimeRange(doc->GetFirstTime().GetOleDate(), doc->GetLastTime().GetOleDate(), doc->GetAveragingWindow());
-    grid_.SetGeometry(doc->GetVerticalBlanking(), doc->GetVerticalCellSize(), doc->GetMountingDepth(),
-                      doc->GetCellCount(), doc->HasSecondHead(), doc->IsDownLooking(), doc->IsDepthAxis());
+    }
     if (graph == nullptr)
         return;
     const CPEScaleRange& colour = graph->Y2Range();
@@ -200,16 +236,25 @@ void CPEContourView::OnUpdate(fw::DocumentObserver* sender, std::intptr_t hint)
     fw::PostUserMessage(FrameReceiver(), kMessageRange, 2, 0, {range_[0], range_[1], range_[2], range_[3]});
     if (hint == 2) {
         fullGrid_ = true;
-        graph->FillFromCurrentDocument(*doc, false);
+        if (doc != nullptr)
+            graph->FillFromCurrentDocument(*doc, false);
+        else
+            graph->FillFromWaveDocument(*wave);
         rebuild_ = false;
         return;
     }
-    const double* times = nullptr;
-    const float* values = nullptr;
-    const int points = doc->GetGraphData().GetSeries(0, 0, &times, &values);
-    graph->SetFrame(points, doc->GetAveragingWindowDays(), doc->GetFirstTime().GetOleDate(),
-                    doc->IsDepthAxis() ? "Depth (m)" : "Distance (m)", doc->IsDownLooking() ? 1 : 0,
-                    points > 0 ? times : nullptr);
+    if (doc != nullptr) {
+        const double* times = nullptr;
+        const float* values = nullptr;
+        const int points = doc->GetGraphData().GetSeries(0, 0, &times, &values);
+        graph->SetFrame(points, doc->GetAveragingWindowDays(), doc->GetFirstTime().GetOleDate(),
+                        doc->IsDepthAxis() ? "Depth (m)" : "Distance (m)", doc->IsDownLooking() ? 1 : 0,
+                        points > 0 ? times : nullptr);
+    } else {
+        // One point per burst slot, a slot every burst interval.
+        graph->SetFrame(wave->GetBurstCount(), wave->GetBurstIntervalDays(), wave->GetFirstTime().GetOleDate(),
+                        "Frequency (Hz)", 0, nullptr);
+    }
     rebuild_ = true;
     PlaceOverlays(true);
 }
@@ -219,7 +264,8 @@ bool CPEContourView::RebuildContour(const QRect& rect)
     paint_ = true;
     CPEContourGraph* graph = GetContourGraph();
     CContTSDoc* doc = ContinuousDocument();
-    if (graph == nullptr || doc == nullptr)
+    CBurstTSProcDoc* wave = WaveDocument();
+    if (graph == nullptr || (doc == nullptr && wave == nullptr))
         return false;
     double x0 = 0.0;
     double x1 = 0.0;
@@ -240,23 +286,44 @@ bool CPEContourView::RebuildContour(const QRect& rect)
     lastRect_ = rect;
     if (!grid_.FitToRect({0, 0, rect.width(), rect.height()}))
         return false;
-    CGraphData& store = doc->GetGraphData();
-    if (store.GetPointCount() <= 0)
-        return false;
-    AppState* app = doc->GetAppState();
-    fw::ProgressPane* pane = app != nullptr ? app->progressPane : nullptr;
-    if (pane != nullptr)
-        pane->ShowProgress(dynamic_cast<CContTSProcDoc*>(doc) != nullptr ? "Reading processed profile data...  "
-                                                                         : "Reading raw profile data...  ");
     CSystemTime from;
     CSystemTime to;
     from.SetOleDate(grid_.GetFirstColumnTime());
     to.SetOleDate(grid_.GetLastColumnTime());
     std::vector<double> times;
     std::vector<float> values;
-    const int columns = store.GetGrid(graph->GetQuantity(), grid_.GetFirstVisibleRow(), grid_.GetLastVisibleRow(), from,
-                                      to, static_cast<float>(grid_.GetColumnStep()),
-                                      static_cast<float>(grid_.GetImageRowStep()), times, values);
+    int columns = 0;
+    int perColumn = 0;
+    fw::ProgressPane* pane = nullptr;
+    if (doc != nullptr) {
+        CGraphData& store = doc->GetGraphData();
+        if (store.GetPointCount() <= 0)
+            return false;
+        AppState* app = doc->GetAppState();
+        pane = app != nullptr ? app->progressPane : nullptr;
+        if (pane != nullptr)
+            pane->ShowProgress(dynamic_cast<CContTSProcDoc*>(doc) != nullptr ? "Reading processed profile data...  "
+                                                                             : "Reading raw profile data...  ");
+        columns = store.GetGrid(graph->GetQuantity(), grid_.GetFirstVisibleRow(), grid_.GetLastVisibleRow(), from, to,
+                                static_cast<float>(grid_.GetColumnStep()), static_cast<float>(grid_.GetImageRowStep()),
+                                times, values);
+        perColumn = columns > 0 ? static_cast<int>(values.size() / static_cast<std::size_t>(columns)) : 0;
+    } else {
+        if (wave->GetBurstCount() <= 0)
+            return false;
+        AppState* app = wave->GetAppState();
+        pane = app != nullptr ? app->progressPane : nullptr;
+        if (pane != nullptr)
+            pane->ShowProgress("Reading processed wave data...  ");
+        if (!wave->BuildSpectrogram(graph->GetQuantity(), grid_.GetFirstVisibleRow(), grid_.GetLastVisibleRow(), from,
+                                    to, grid_.GetColumnStep(), grid_.GetImageRowStep(), times, values, &columns))
+            columns = 0;
+        perColumn = CBurstTSProcDoc::SpectrogramRows(grid_.GetFirstVisibleRow(), grid_.GetLastVisibleRow(),
+                                                     grid_.GetImageRowStep());
+        columns = std::min<int>(columns, static_cast<int>(times.size()));
+        if (perColumn <= 0 || static_cast<std::size_t>(columns) * static_cast<std::size_t>(perColumn) > values.size())
+            columns = 0;
+    }
     if (pane != nullptr)
         pane->HideProgress();
     // Copy what fits: the store's thinning may give a column or a row
@@ -264,7 +331,6 @@ bool CPEContourView::RebuildContour(const QRect& rect)
     const int ic = grid_.GetImageColumns();
     const int ir = grid_.GetImageRows();
     std::fill(grid_.Grid().begin(), grid_.Grid().end(), CContourData::kMissing);
-    const int perColumn = columns > 0 ? static_cast<int>(values.size() / static_cast<std::size_t>(columns)) : 0;
     for (int c = 0; c < std::min(columns, ic); ++c) {
         grid_.Times()[static_cast<std::size_t>(c)] = times[static_cast<std::size_t>(c)];
         for (int r = 0; r < std::min(perColumn, ir); ++r)
@@ -319,6 +385,10 @@ bool CPEContourView::OnQuantityCommand(int command)
     const CPEScaleRange& colour = graph->Y2Range();
     grid_.SetColourRange(colour.minimum, colour.maximum);
     graph->SetYScale2(1, 3, colour.minimum, colour.maximum);
+    if (CBurstTSProcDoc* wave = WaveDocument()) {
+        SetWaveGeometry(*wave, quantity);
+        graph->SetYScale(1, 3, grid_.GetYMinimum(), grid_.GetYMaximum());
+    }
     if (IsZoomed())
         AfterZoom(*graph);
     graph->Refresh();
@@ -494,7 +564,10 @@ void CPEContourView::OnChartNotify3969(CPEGraph* graph)
     }
     const int mode = GetMouseMode();
     pe::ChartApi* chart = graph->GetChart();
-    if (mode == 0 || chart == nullptr || ContinuousDocument() == nullptr)
+    const bool wave = WaveDocument() != nullptr;
+    // The profile documents read out in every mouse mode but 0, the wave
+    // spectrogram in the cursor mode only.
+    if (chart == nullptr || (ContinuousDocument() == nullptr && !wave) || mode == 0 || (wave && mode != 2))
         return;
     double x = 0.0;
     double y = 0.0;
@@ -537,7 +610,10 @@ void CPEContourView::OnChartNotify3969(CPEGraph* graph)
     if (c < 0 || c >= grid_.GetImageColumns() || r < 0 || r >= grid_.GetImageRows())
         return;
     const float value = grid_.GetValue(static_cast<int>(c), static_cast<int>(r));
-    const std::string text = FormatReadout(pointTime, grid_.GetCellPosition(cursorRow), value);
+    // A wave row's frequency lies at its centre.
+    const std::string text =
+        wave ? FormatReadout(pointTime, grid_.GetYMinimum() + (cursorRow + 0.5) * grid_.GetRowStep(), value, "Frequency")
+             : FormatReadout(pointTime, grid_.GetCellPosition(cursorRow), value);
     chart->setInt(2977, 0);
     chart->setElem(2959, 0, static_cast<double>(text.size()));
     chart->set2DText(kTableText, 0, 0, text);
@@ -582,6 +658,11 @@ void CPEContourView::PickAt(CPEGraph* graph, bool shift)
     const int mode = GetMouseMode();
     double x = 0.0;
     double y = 0.0;
+    if (WaveDocument() != nullptr) {
+        if (mode == 2 && chart != nullptr && graph->PixelToGraph(x, y))
+            PickWavePoint(*graph, x);
+        return;
+    }
     if (mode == 0 || chart == nullptr || doc == nullptr || !graph->PixelToGraph(x, y))
         return;
     const std::vector<std::int32_t> hot = chart->getInts(2610);
@@ -622,6 +703,24 @@ void CPEContourView::PickAt(CPEGraph* graph, bool shift)
         image_->update();
 }
 
+void CPEContourView::PickWavePoint(CPEGraph& graph, double x)
+{
+    pe::ChartApi& chart = *graph.GetChart();
+    const int point = graph.IndexFromX(x);
+    double pointX = 0.0;
+    // A chart without points has no burst to pick.
+    if (graph.ShowTimeCursor(point) < 0 || !chart.get2D(3013, 0, point, pointX))
+        return;
+    // One burst marker: the one before goes.
+    if (graph.XLines().GetCount() > 0)
+        graph.XLines().Remove(0);
+    graph.XLines().Add(fw::Format("|TP%d", point + 1).c_str(), pointX, point, kThickLine, kBurstMarkerColour);
+    graph.Refresh();
+    fw::PostUserMessage(FrameReceiver(), kMessagePlayback, 0, point);
+    if (image_)
+        image_->update();
+}
+
 void CPEContourView::MoveTimeMarker(int point)
 {
     CPEGraph* graph = GetGraph();
@@ -650,8 +749,17 @@ bool CPEContourView::OnUserMessage(const fw::UserMessageEvent& message)
 {
     switch (message.Message()) {
     case kMessagePlayback:
-        if (message.LParam() >= 0 && message.LParam() <= std::numeric_limits<std::int32_t>::max())
-            MoveTimeMarker(static_cast<int>(message.LParam()));
+        if (message.LParam() < 0 || message.LParam() > std::numeric_limits<std::int32_t>::max())
+            return true;
+        if (WaveDocument() != nullptr) {
+            // The wave spectrogram shows the current burst as its time cursor.
+            if (CPEGraph* graph = GetGraph()) {
+                graph->ShowTimeCursor(static_cast<int>(message.LParam()));
+                graph->Refresh();
+            }
+            return true;
+        }
+        MoveTimeMarker(static_cast<int>(message.LParam()));
         return true;
     case kMessageQuery: return true;
     case kMessageClipboard: CopyToClipboard(static_cast<int>(message.WParam())); return true;

@@ -1,5 +1,7 @@
-// CPEContourView: the main view of a continuous document's child frame.
-// One quantity as a colour contour over time and distance (or depth): the
+// CPEContourView: the main view of a continuous document's child frame, and
+// of the processed wave document's, whose spectrograms it draws over time
+// and frequency. One quantity as a colour contour over time and distance
+// (or depth, or frequency): the
 // chart (CPEContourGraph) gives the axes, colour scale and markers; the
 // cells are painted by an image window over the chart's grid from a grid
 // thinned to the window's pixels (CContourData), rebuilt whenever the data,
@@ -37,6 +39,7 @@
 
 #include <string>
 
+class CBurstTSProcDoc;
 class CContTSDoc;
 class CPEContourGraph;
 class QPainter;
@@ -62,7 +65,10 @@ public:
     // The quantity of a command of the "Profile" toolbar, -1 for none.
     static int QuantityOfCommand(int command) noexcept;
     // The read-out of one grid point; the date in the platform's short form.
-    static std::string FormatReadout(double oleTime, double position, double value);
+    // `positionName` is "Dist" for the profile documents, "Frequency" for
+    // the processed wave document.
+    static std::string FormatReadout(double oleTime, double position, double value,
+                                     const char* positionName = "Dist");
     // Where a client area of `client` pixels goes on a page of `page`
     // device pixels with `dotsPerMm` pixels a millimetre, its origin
     // `offset` pixels into the paper: inside the print margin (less the
@@ -142,6 +148,15 @@ private:
     void CreateOverlays();
     QObject* FrameReceiver() const;
     CContTSDoc* ContinuousDocument() const;
+    // The processed wave document, whose spectrograms the view draws over
+    // time and frequency; null for the profile documents.
+    CBurstTSProcDoc* WaveDocument() const;
+    // The frequency rows of the wave document for `quantity`: up to the
+    // highest resolvable wave frequency, half of that for the direction
+    // quantities of the surface-track method.
+    void SetWaveGeometry(CBurstTSProcDoc& doc, int quantity);
+    // A click on burst `point` of the wave spectrogram in the cursor mode.
+    void PickWavePoint(CPEGraph& graph, double x);
     // The zoom widened to whole cells, the range sent to the frame, the
     // chart rebuilt and the overlays laid again.
     void AfterZoom(CPEGraph& graph);

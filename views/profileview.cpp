@@ -6,6 +6,7 @@
 #include "views/conttsview.h"
 #include "views/pecontourgraph.h"
 #include "views/pecontourview.h"
+#include "views/burstcontourview.h"
 #include "views/profilegraph.h"
 #include "workspace/appstate.h"
 
@@ -140,4 +141,5 @@ void RegisterViewClasses()
     RegisterViewClass("CProfileView", [](fw::Document* document, QWidget* parent) {
         return std::make_unique<CProfileView>(document, parent);
     });
+    RegisterWaveViewClasses();
 }
