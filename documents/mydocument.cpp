@@ -1,6 +1,7 @@
 #include "documents/mydocument.h"
 
 #include "platform/archive.h"
+#include "workspace/appstate.h"
 
 #include <algorithm>
 #include <array>
@@ -69,6 +70,13 @@ std::vector<DocumentFrame*> CMyDocument::GetFrames() const
             frames.push_back(frame);
     }
     return frames;
+}
+
+bool CMyDocument::IsReadingWorkspace(const fw::Document* doc)
+{
+    const auto* data = dynamic_cast<const CMyDocument*>(doc);
+    const AppState* app = data != nullptr ? data->GetAppState() : nullptr;
+    return app != nullptr && app->workspaceLoading;
 }
 
 DocumentFrame* CMyDocument::OpenFrame() { return m_frameOpener ? m_frameOpener(*this) : nullptr; }

@@ -84,6 +84,9 @@ public:
     void SetFrameOpener(FrameOpener opener) { m_frameOpener = std::move(opener); }
     // Opens one more frame for the document; null when none can be made.
     DocumentFrame* OpenFrame();
+    // Whether the document's views are being read from a workspace file
+    // (they then take their graphs from the archive, not their defaults).
+    static bool IsReadingWorkspace(const fw::Document* doc);
     // The frames of the document in the order of their main views among
     // the document's views.
     std::vector<DocumentFrame*> GetFrames() const;

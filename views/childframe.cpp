@@ -375,9 +375,7 @@ void CChildFrame::RegisterCommands()
 
 void CChildFrame::ActivateFrame(int showCmd)
 {
-    auto* doc = dynamic_cast<CMyDocument*>(document_);
-    const AppState* app = doc != nullptr ? doc->GetAppState() : nullptr;
-    if (app != nullptr && app->workspaceLoading)
+    if (CMyDocument::IsReadingWorkspace(document_))
         showCmd = 3;
     switch (showCmd) {
     case 3: showMaximized(); break;

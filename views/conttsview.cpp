@@ -193,10 +193,8 @@ void CContTSView::UpdateQuantityCommand(fw::CommandState& state)
 void CContTSView::OnInitialUpdate()
 {
     CPEView::OnInitialUpdate();
-    auto* doc = dynamic_cast<CMyDocument*>(GetDocument());
-    const AppState* app = doc != nullptr ? doc->GetAppState() : nullptr;
     // While a workspace is read the graphs come from its archive.
-    if (app != nullptr && app->workspaceLoading)
+    if (CMyDocument::IsReadingWorkspace(GetDocument()))
         return;
     CreateDefaultGraph();
 }

@@ -194,10 +194,8 @@ CPEContourGraph* CPEContourView::MakeGraph()
 
 void CPEContourView::OnInitialUpdate()
 {
-    auto* doc = dynamic_cast<CMyDocument*>(GetDocument());
-    const AppState* app = doc != nullptr ? doc->GetAppState() : nullptr;
     // While a workspace is read the graph comes from its archive.
-    if (app == nullptr || !app->workspaceLoading)
+    if (!CMyDocument::IsReadingWorkspace(GetDocument()))
         MakeGraph();
     CPEView::OnInitialUpdate();
 }

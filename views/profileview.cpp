@@ -69,10 +69,8 @@ int CProfileView::OnScaleMessage(int kind, const double range[4])
 void CProfileView::OnInitialUpdate()
 {
     CPEView::OnInitialUpdate();
-    auto* doc = dynamic_cast<CMyDocument*>(GetDocument());
-    const AppState* app = doc != nullptr ? doc->GetAppState() : nullptr;
     // While a workspace is read the graph comes from its archive.
-    if (app != nullptr && app->workspaceLoading)
+    if (CMyDocument::IsReadingWorkspace(GetDocument()))
         return;
     CreateGraph();
 }

@@ -17,9 +17,7 @@ CBurstTSDoc* CWaveView::WaveDocument() const
 
 bool CWaveView::IsReadingWorkspace() const
 {
-    auto* doc = dynamic_cast<CMyDocument*>(GetDocument());
-    const AppState* app = doc != nullptr ? doc->GetAppState() : nullptr;
-    return app != nullptr && app->workspaceLoading;
+    return CMyDocument::IsReadingWorkspace(GetDocument());
 }
 
 QObject* CWaveView::FrameReceiver() const
