@@ -6,6 +6,7 @@
 // the out-of-memory report and Load Measurement Plan. Data files come from
 // the test data writer; the prompter is scripted.
 #include "app/dialogs/opensegmentdlg.h"
+#include "charts/chartapi.h"
 #include "app/infogrid/propertiesgrid.h"
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
@@ -21,6 +22,7 @@
 #include "framework/docmanager.h"
 #include "framework/prompter.h"
 #include "framework/qtsettings.h"
+#include "framework/usermessage.h"
 #include "platform/dateformat.h"
 #include "platform/outofmemory.h"
 #include "platform/progresspane.h"
@@ -29,6 +31,11 @@
 #include "testdata/datafilewriter.h"
 #include "testdata/filewriter.h"
 #include "testdata/processingfiles.h"
+#include "testdata/sampledeployment.h"
+#include "views/childframe.h"
+#include "views/contourdata.h"
+#include "views/pecontourview.h"
+#include "views/profileview.h"
 #include "workspace/ombrelguidoc.h"
 
 #include <QApplication>
@@ -41,12 +48,14 @@
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -372,6 +381,66 @@ TEST(OpenDataFile, RawAndProcessedFilesLoadIntoTheirChildrenAndTheLastIsMaximise
     QApplication::processEvents();
     EXPECT_TRUE(f.Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/opendatafile_loaded.png")));
     tree->collapseAll();
+}
+
+// The sample deployment through the whole road, as a person opens it: the
+// contour's vertical axis spans the twenty cells, its image window is
+// painted in many colours, and a picked time point fills the profile.
+TEST(OpenDataFile, TheSampleDeploymentFillsTheContourAndAPickedTimeFillsTheProfile)
+{
+    Fixture f;
+    const testdata::SampleDeployment sample = testdata::MakeSampleDeployment();
+    sample.Write(S(f.Path("sample.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    f.Frame().resize(1100, 760);
+    f.Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Frame()));
+    f.prompter.ChooseOpen(S(f.Path("sample.wpr")));
+    f.ExpectSegment();
+    f.Frame().Router().Execute(fw::cmd::kOpenDataFile);
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+
+    const auto& docs = app.ContinuousRawTemplate()->GetDocuments();
+    ASSERT_EQ(docs.size(), 1u);
+    auto* frame = dynamic_cast<CChildFrame*>(app.ContinuousRawTemplate()->GetFrames(*docs.front()).at(0));
+    ASSERT_NE(frame, nullptr);
+    auto* contour = dynamic_cast<CPEContourView*>(frame->MainView());
+    ASSERT_NE(contour, nullptr);
+    ASSERT_NE(contour->GetGraph(), nullptr);
+    QTest::qWait(300);
+
+    // Twenty cells of about a metre: the axis spans well over ten metres.
+    double x0 = 0.0;
+    double x1 = 0.0;
+    double y0 = 0.0;
+    double y1 = 0.0;
+    ASSERT_TRUE(contour->GetGraph()->GetViewRange(x0, x1, y0, y1));
+    EXPECT_GT(std::abs(y1 - y0), 10.0);
+    EXPECT_GT(x1, x0);
+    EXPECT_GT(contour->Grid().GetVisibleRows(), 1);
+
+    // The cells are painted: many colours over the image window.
+    ASSERT_NE(contour->ImageWindow(), nullptr);
+    const QImage cells = contour->ImageWindow()->grab().toImage();
+    ASSERT_FALSE(cells.isNull());
+    std::set<QRgb> colours;
+    for (int y = 0; y < cells.height(); y += 3)
+        for (int x = 0; x < cells.width(); x += 3)
+            colours.insert(cells.pixel(x, y));
+    EXPECT_GT(colours.size(), 10u);
+
+    // No profile until a time point is picked; then the profile of that time.
+    CProfileView* profileView = frame->ProfileView();
+    ASSERT_NE(profileView, nullptr);
+    ASSERT_NE(profileView->GetGraph(), nullptr);
+    ASSERT_NE(profileView->GetGraph()->GetChart(), nullptr);
+    EXPECT_EQ(profileView->GetGraph()->GetChart()->getText(2105), "** No profile **");
+    fw::PostUserMessage(contour, fw::msg::kMovePlayback, 0, 20);
+    QTest::qWait(300);
+    EXPECT_NE(profileView->GetGraph()->GetChart()->getText(2105), "** No profile **");
+
+    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
+    EXPECT_TRUE(f.Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/opendatafile_sample.png")));
 }
 
 TEST(OpenDataFile, ADataFileOnTheCommandLineTakesTheRoadOnceTheWindowShows)

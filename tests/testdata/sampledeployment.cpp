@@ -1,5 +1,6 @@
 #include "testdata/sampledeployment.h"
 
+#include "format/config.h"
 #include "format/qmconf.h"
 #include "platform/le.h"
 #include "testdata/configwriter.h"
@@ -49,6 +50,13 @@ CQmConf SampleConfig(const fw::SYSTEMTIME& start)
     conf.SetAverageInterval(60);
     conf.SetWaveSamples(SampleStory::kBurstSamples);
     conf.SetWaveSamplingMode(1); // 2 Hz
+    // Cells of 1 m after a blanking of 0.5 m along the beam, as a deployment
+    // is planned: the bare structure's one count of cell size is a cell of
+    // no size, and its blanking count lies inside the transmit pulse.
+    CConfig counts;
+    counts.LoadFromFileHeader(conf, 0);
+    conf.SetUser6(counts.BlankingCountFromCm(SampleStory::kBlankingCm, counts.TransmitCmFromCount(conf.GetUser4())));
+    conf.SetCellSize(counts.CellSizeToCount(SampleStory::kCellSizeM));
     return conf;
 }
 

@@ -56,6 +56,8 @@ struct SampleStory {
     static constexpr int kProfileSeconds = 600;
     static constexpr int kBurstSeconds = 3600;
     static constexpr int kCells = 20;
+    static constexpr double kCellSizeM = 1.0;  // along the beam
+    static constexpr double kBlankingCm = 50.0; // along the beam
     static constexpr int kBurstSamples = 1024;
     static constexpr double kM2Hours = 12.4206012;
     static constexpr double kTopCurrent = 0.6;    // m/s, east at the top cell at flood
