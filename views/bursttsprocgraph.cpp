@@ -1,6 +1,7 @@
 #include "views/bursttsprocgraph.h"
 
 #include "charts/chartapi.h"
+#include "platform/archive.h"
 #include "views/wavequantities.h"
 
 namespace {
@@ -36,10 +37,25 @@ void CBurstTSProcGraph::CreateDefaultAxes()
 
 void CBurstTSProcGraph::AddQuantityAxis(int quantity)
 {
-    if (chart_) {
-        int index = 0;
-        for (const char* label : kStatusLabels)
-            chart_->setElemText(3214, index++, label);
-    }
+    ApplyStatusLabels();
     wavegraph::AddQuantity(*this, wavegraph::ParameterQuantities(), quantity);
+}
+
+void CBurstTSProcGraph::Serialize(fw::Archive& ar)
+{
+    CBurstTSGraph::Serialize(ar);
+    // The load emptied the y-line texts and wrote back only the graph's own
+    // y lines; as for the status axes, the labels return unless the graph
+    // has y lines of its own in that array.
+    if (ar.IsLoading() && YLines().GetCount() == 0)
+        ApplyStatusLabels();
+}
+
+void CBurstTSProcGraph::ApplyStatusLabels()
+{
+    if (!chart_)
+        return;
+    int index = 0;
+    for (const char* label : kStatusLabels)
+        chart_->setElemText(3214, index++, label);
 }

@@ -14,4 +14,10 @@ public:
     int QuantityOfAxis(const CPEAxis& axis) const override;
     void CreateDefaultAxes() override;
     void AddQuantityAxis(int quantity) override;
+    // After a load the status-line labels are written again: they share
+    // the y-line text array, which the load rewrites from the archive.
+    void Serialize(fw::Archive& ar) override;
+
+private:
+    void ApplyStatusLabels();
 };

@@ -590,17 +590,26 @@ TEST(WaveViews, ContourViewWithoutGraphStoresOneWithItsDefaults)
 
 TEST(WaveViews, LineViewsRoundTripTheirGraphs)
 {
-    for (const char* name : {"CBurstTSView", "CBurstTSProcView", "CBurstView", "CBurstProcView"}) {
+    // Each view with one quantity more than the defaults (-1: none). With
+    // the status axis shown, a second load does not give back the status
+    // lines' styles (3216, 3217) byte for byte, so that case compares no
+    // bytes.
+    const struct {
+        const char* name;
+        int extra;
+        bool sameBytes;
+    } cases[] = {
+        {"CBurstTSView", 33029, true},     {"CBurstTSProcView", 33035, true}, {"CBurstTSProcView", 33036, false},
+        {"CBurstView", 33033, true},       {"CBurstProcView", -1, true},
+    };
+    for (const auto& c : cases) {
+        const char* name = c.name;
+        const int extra = c.extra;
         FakeCharts charts;
         WaveDocFixture f;
         ASSERT_TRUE(f.Open());
         auto view = MakeView(name, &f.doc);
         view->OnInitialUpdate();
-        // One quantity more than the defaults.
-        const int extra = std::string(name) == "CBurstTSView"       ? 33029
-                          : std::string(name) == "CBurstTSProcView" ? 33036
-                          : std::string(name) == "CBurstView"       ? 33033
-                                                                    : -1;
         if (extra != -1)
             ASSERT_TRUE(view->ExecuteCommand(extra));
         const std::vector<int> axes = AxisQuantities(*view->GetGraph());
@@ -623,6 +632,9 @@ TEST(WaveViews, LineViewsRoundTripTheirGraphs)
             ASSERT_TRUE(loaded->ExecuteCommand(extra));
             EXPECT_FALSE(Checked(*loaded, extra)) << name;
         }
+        // The parameter graph shows its twelve status-line labels again.
+        if (std::string(name) == "CBurstTSProcView")
+            EXPECT_EQ(loaded->GetGraph()->GetChart()->getTexts(3214).size(), 12u);
         // A view read back stores what it read: a second round trip gives
         // the same bytes. (The first adds the custom menus that loading
         // builds.)
@@ -633,12 +645,52 @@ TEST(WaveViews, LineViewsRoundTripTheirGraphs)
         reloaded->Serialize(in2);
         fw::Archive twice;
         reloaded->Serialize(twice);
-        // (The parameter graph's status-line labels share their property
-        // with the y-line markers, which a load writes anew from the
-        // archive, so its bytes change once more.)
-        if (std::string(name) != "CBurstTSProcView")
+        if (c.sameBytes)
             EXPECT_EQ(twice.GetBuffer(), once.GetBuffer()) << name;
         EXPECT_EQ(AxisQuantities(*reloaded->GetGraph()), AxisQuantities(*loaded->GetGraph())) << name;
+    }
+}
+
+// The status-line labels share their text array with the y lines, which a
+// load rewrites from the archive: after a workspace load the parameter graph
+// shows its twelve labels again, unless it has y lines of its own there.
+TEST(WaveViews, ParameterGraphKeepsItsStatusLabelsThroughALoad)
+{
+    const struct {
+        bool yLine;
+        std::vector<std::string> first;
+    } cases[] = {
+        {false, {"|lNo Pressure", "|lLow Pressure"}},
+        {true, {"own line"}},
+    };
+    for (const auto& c : cases) {
+        FakeCharts charts;
+        WaveDocFixture f;
+        ASSERT_TRUE(f.Open());
+        CBurstTSProcView view(&f.doc);
+        view.OnInitialUpdate();
+        ASSERT_NE(view.GetGraph(), nullptr);
+        if (c.yLine)
+            ASSERT_EQ(view.GetGraph()->YLines().Add("own line", 0.5, -1, 0, 0), 1);
+        fw::Archive out;
+        view.Serialize(out);
+
+        f.app.workspaceLoading = true;
+        CBurstTSProcView loaded(&f.doc);
+        loaded.OnInitialUpdate();
+        fw::Archive in(out.GetBuffer());
+        loaded.Serialize(in);
+        ASSERT_EQ(loaded.GetGraphCount(), 1);
+        const std::vector<std::string> texts = charts.made.back()->getTexts(3214);
+        ASSERT_GE(texts.size(), c.first.size()) << c.yLine;
+        for (std::size_t i = 0; i < c.first.size(); ++i)
+            EXPECT_EQ(texts[i], c.first[i]) << c.yLine << " " << i;
+        if (!c.yLine) {
+            ASSERT_EQ(texts.size(), 12u);
+            EXPECT_EQ(texts.back(), "|lHigh Tilt");
+        } else {
+            EXPECT_EQ(texts.size(), 1u);
+        }
     }
 }
 
