@@ -1,13 +1,15 @@
 // The child frame of the wave documents offscreen: its main and pane views,
 // the wave toolbars and pane titles, playback over the bursts, a burst
-// chosen on the header chart, the zoom relay to the wave parameter pane, and
-// pictures of a raw and a processed wave frame.
+// chosen on the header chart, the zoom relay to the wave parameter pane, two
+// frames through the document's workspace archive, and pictures of a raw and
+// a processed wave frame.
 #include "views/childframe.h"
 
 #include "charts/chartapi.h"
 #include "framework/commandtable.h"
 #include "framework/usermessage.h"
 #include "seadocfixture.h"
+#include "views/burstcontourgraph.h"
 #include "views/burstcontourview.h"
 #include "views/burstprocview.h"
 #include "views/burststsprocview.h"
@@ -195,6 +197,120 @@ TEST(WaveFrame, ZoomRelayReachesTheParameterPane)
     ASSERT_NE(parameters, nullptr);
     EXPECT_DOUBLE_EQ(parameters->XRange().minimum, from);
     EXPECT_DOUBLE_EQ(parameters->XRange().maximum, to);
+}
+
+// What a frame shows, view by view in the workspace file's order: each
+// graph's class, quantity and axis quantities, and a spectrum contour's
+// spectrum type.
+std::vector<std::string> FrameState(DocumentFrame& frame)
+{
+    std::vector<std::string> state;
+    for (ArchivedView* archived : frame.GetArchivedViews()) {
+        auto* view = dynamic_cast<CPEView*>(archived);
+        if (view == nullptr) {
+            state.emplace_back("not a chart view");
+            continue;
+        }
+        std::string s = std::to_string(view->GetGraphCount()) + " graph(s):";
+        for (int g = 0; g < view->GetGraphCount(); ++g) {
+            const CPEGraph* graph = view->GetGraphAt(g);
+            s += std::string(" ") + graph->GetRuntimeClassName() + " q" + std::to_string(graph->GetQuantity()) + " axes";
+            for (int a = 0; a < graph->GetAxisCount(); ++a)
+                s += " " + std::to_string(graph->GetAxisAt(a)->GetQuantity());
+            if (const auto* contour = dynamic_cast<const CBurstContourGraph*>(graph))
+                s += " spectrum " + std::to_string(contour->GetSpectrumType());
+        }
+        state.push_back(s);
+    }
+    return state;
+}
+
+// A command given to one view of a frame: the main view (-1) or a pane.
+struct FrameCommand {
+    int frame;
+    int pane;
+    int command;
+};
+
+// Two frames of a wave document, changed apart by the commands, are written
+// through the document's archive and read back into a document that has its
+// first frame (as the template makes it while a workspace is read): two
+// frames open again, four views each, and every graph is as it was.
+template <typename Fixture>
+void ExpectTwoFramesThroughTheWorkspace(const std::vector<FrameCommand>& commands, int secondSpectrum)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Open());
+    WaveFrames w;
+    f.doc.SetFrameOpener([&w](CMyDocument& doc) -> DocumentFrame* { return w.AddFrame(doc); });
+    ASSERT_NE(w.AddFrame(f.doc), nullptr);
+    ASSERT_NE(f.doc.OpenFrame(), nullptr);
+    const std::vector<DocumentFrame*> frames = f.doc.GetFrames();
+    ASSERT_EQ(frames.size(), 2u);
+    for (const FrameCommand& c : commands) {
+        auto* frame = dynamic_cast<CChildFrame*>(frames.at(static_cast<std::size_t>(c.frame)));
+        ASSERT_NE(frame, nullptr);
+        fw::View* view = c.pane < 0 ? frame->MainView() : frame->PaneView(c.pane);
+        ASSERT_NE(view, nullptr) << c.command;
+        ASSERT_TRUE(view->ExecuteCommand(c.command)) << c.command;
+    }
+    Drain();
+    const std::vector<std::string> first = FrameState(*frames[0]);
+    const std::vector<std::string> second = FrameState(*frames[1]);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_NE(first, second);
+    fw::Archive out;
+    f.doc.Serialize(out);
+
+    Fixture g;
+    ASSERT_TRUE(g.Open());
+    WaveFrames back;
+    g.doc.SetFrameOpener([&back](CMyDocument& doc) -> DocumentFrame* { return back.AddFrame(doc); });
+    g.app.workspaceLoading = true;
+    CChildFrame* made = back.AddFrame(g.doc);
+    ASSERT_NE(made, nullptr);
+    for (ArchivedView* v : made->GetArchivedViews())
+        EXPECT_EQ(dynamic_cast<CPEView*>(v)->GetGraphCount(), 0);
+    fw::Archive in(out.GetBuffer());
+    g.doc.Serialize(in);
+    EXPECT_EQ(in.GetRemaining(), 0u);
+    g.app.workspaceLoading = false;
+    Drain();
+    const std::vector<DocumentFrame*> restored = g.doc.GetFrames();
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(back.area.subWindowList().size(), 2);
+    EXPECT_EQ(FrameState(*restored[0]), first);
+    EXPECT_EQ(FrameState(*restored[1]), second);
+    for (DocumentFrame* frame : restored)
+        for (ArchivedView* v : frame->GetArchivedViews())
+            EXPECT_EQ(dynamic_cast<CPEView*>(v)->GetGraphCount(), 1);
+    // The parameter pane shows its twelve status-line labels again.
+    for (DocumentFrame* frame : restored)
+        if (auto* parameters = dynamic_cast<CBurstTSProcView*>(
+                dynamic_cast<CChildFrame*>(frame)->PaneView(CChildFrame::kTimeSeriesPane)))
+            EXPECT_EQ(parameters->GetGraph()->GetChart()->getTexts(3214).size(), 12u);
+    auto* contour = dynamic_cast<CBurstContourView*>(dynamic_cast<CChildFrame*>(restored[1])->PaneView(CChildFrame::kSpectrumPane));
+    ASSERT_NE(contour, nullptr);
+    ASSERT_NE(contour->GetContourGraph(), nullptr);
+    EXPECT_EQ(contour->GetContourGraph()->GetSpectrumType(), secondSpectrum);
+}
+
+TEST(WaveFrame, TwoRawWaveFramesThroughTheWorkspace)
+{
+    ExpectTwoFramesThroughTheWorkspace<viewtest::WaveDocFixture>({
+        {0, -1, 33029},                          // header: beam noise
+        {1, CChildFrame::kTimeSeriesPane, 33033}, // burst: correlation all beams
+        {1, CChildFrame::kSpectrumPane, 33048},   // contour: AST spectrum
+    }, CBurstContourGraph::kAstSpectrum);
+}
+
+TEST(WaveFrame, TwoProcessedWaveFramesThroughTheWorkspace)
+{
+    ExpectTwoFramesThroughTheWorkspace<viewtest::ProcessedDocFixture>({
+        {0, CChildFrame::kTimeSeriesPane, 33036}, // parameters: status flags
+        {1, -1, 33045},                           // spectrogram
+        {1, CChildFrame::kSpectrumPane, 33050},   // contour: pressure spectrum
+    }, CBurstContourGraph::kPressureSpectrum);
 }
 
 TEST(WaveFrame, Pictures)
