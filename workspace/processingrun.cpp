@@ -114,6 +114,12 @@ public:
     }
     void Commit()
     {
+        // The commit closes the file and flushes what is still buffered, but
+        // a failed flush does not stop it renaming the cut-short file over
+        // the target; so the buffer is flushed, and checked, first.
+        errno = 0;
+        if (!m_file.flush())
+            Fail();
         errno = 0;
         if (!m_file.commit())
             Fail();
