@@ -439,6 +439,33 @@ TEST_F(ProcessingRunTest, ShortProfileRecordsAreSkippedAndCounted)
     EXPECT_TRUE(ws.processedFileFlag);
 }
 
+TEST_F(ProcessingRunTest, TheTimeIsReadFromTheRecordsOwnBytes)
+{
+    // A checksum-valid 10-byte 0x2A record, 2037-01-01 21:00:00: too short
+    // for the milliseconds word its kind carries at byte 10, so it has no
+    // time; the bytes after it belong to the next profile.
+    const Bytes tenBytes{0xA5, 0x2A, 0x05, 0x00, 0x00, 0x00, 0x01, 0x21, 0x37, 0x01};
+    ASSERT_EQ(CQmDataBuffer::AcceptedSize(tenBytes.data(), tenBytes.size(), 0x2A), 10u);
+    const auto file = testdata::MakeProcessingFile({});
+    testdata::ProcessingFile damaged = file;
+    const std::size_t at = 784 + file.profiles[0].size();
+    damaged.bytes.insert(damaged.bytes.begin() + static_cast<long>(at), tenBytes.begin(), tenBytes.end());
+    damaged.Write(dir / "ten.wpr");
+
+    Workspace ws;
+    ws.Attach(dir / "ten.wpr", damaged);
+    // A window that would hold the record's clock.
+    ws.app.windowEnd = CSystemTime(testdata::MakeTime(2038, 1, 1, 0, 0, 0));
+    ws.rawInfo.m_mainData.SetSpan(ws.app.windowStart, ws.app.windowEnd);
+    ProcessingRun run(ws.context);
+    ASSERT_TRUE(run.RunProcessing());
+    // Passed over as a record without a time, not met as a profile.
+    EXPECT_EQ(run.Counts().skippedProfiles, 0);
+    EXPECT_EQ(run.Counts().profiles, 4);
+    EXPECT_TRUE(prompt.entries.empty());
+    EXPECT_EQ(ws.lastInWindow, CSystemTime(file.profileTimes.back()));
+}
+
 // An earlier processed file that a failed run must leave as it was.
 Bytes EarlierProcessedFile(const fs::path& path)
 {
