@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -237,6 +238,17 @@ TEST(DataSetValues, AFileHoldsWhatItHoldsAloneWhateverWasOpenedBefore)
         alone[isFine] = Snapshot(*doc);
         drawnAlone[isFine] = Drawn(*s.app, *doc);
         ASSERT_FALSE(drawnAlone[isFine].empty());
+        if (isFine) {
+            // The 0.1 mm file's raw window, for a look: currents of tenths
+            // of a metre per second.
+            CMainFrame& frame = *s.app->GetMainFrame();
+            frame.resize(1100, 760);
+            frame.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+            QTest::qWait(300);
+            QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
+            EXPECT_TRUE(frame.grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/datasetvalues_fine_raw.png")));
+        }
         ASSERT_FALSE(alone[isFine].empty());
     }
     // The same files differ only in their velocities' scale.
