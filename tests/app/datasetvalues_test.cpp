@@ -169,10 +169,10 @@ std::vector<double> Snapshot(const CContTSDoc& doc)
 
 // What the raw window draws: the ranges of its contour (with its colour
 // scale) and of every time-series graph.
-std::vector<double> Drawn(COmbrelGUIApp& app, const CContTSDoc& doc)
+std::vector<double> Drawn(COmbrelGUIApp& app, CContTSDoc& doc)
 {
     std::vector<double> out;
-    const auto frames = app.ContinuousRawTemplate()->GetFrames(const_cast<CContTSDoc&>(doc));
+    const auto frames = app.ContinuousRawTemplate()->GetFrames(doc);
     auto* frame = frames.empty() ? nullptr : dynamic_cast<CChildFrame*>(frames.front());
     if (!frame)
         return out;
@@ -394,7 +394,7 @@ TEST(DataSetValues, TheWindowsHoldTheNumbersTheExportsPrint)
         int step;
         int cell;
     };
-    const Point points[] = {{0, 0}, {37, 5}, {99, 10}, {101, 3}, {216, 10}, {251, 0}, {401, 12}, {432, 19}};
+    const Point points[] = {{0, 0}, {37, 5}, {99, 6}, {101, 3}, {216, 4}, {251, 0}, {401, 12}, {432, 19}};
     constexpr double kPrinted = 0.0005 + 1e-6; // "%8.3f"
     constexpr double kRejectedPrinted = -9.0;
 
@@ -435,6 +435,7 @@ TEST(DataSetValues, TheWindowsHoldTheNumbersTheExportsPrint)
         EXPECT_EQ(rawRows.times.size(), 430u);
         EXPECT_EQ(processedRows.times.size(), 430u);
 
+        int processedNumbers = 0;
         for (const Point& p : points) {
             SCOPED_TRACE("step " + std::to_string(p.step) + ", cell " + std::to_string(p.cell));
             const double t = StepTime(p.step);
@@ -449,11 +450,15 @@ TEST(DataSetValues, TheWindowsHoldTheNumbersTheExportsPrint)
             ASSERT_TRUE(processedPrinted && processedHeld);
             // A cell the quality check rejected: -9 in the export, left out
             // of the window.
-            if (*processedPrinted == kRejectedPrinted)
+            if (*processedPrinted == kRejectedPrinted) {
                 EXPECT_EQ(*processedHeld, CGraphData::kMissing);
-            else
+            } else {
                 EXPECT_NEAR(*processedHeld, *processedPrinted, kPrinted);
+                ++processedNumbers;
+            }
         }
+        // Most points lie below the surface, where the check keeps the cells.
+        EXPECT_GE(processedNumbers, 6);
 
         // "Properties" counts what the raw window read: every point of its
         // series, the three left by the bad profiles included, and the
