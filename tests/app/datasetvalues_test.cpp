@@ -9,6 +9,7 @@
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
 #include "app/ombrelguiapp.h"
+#include "apptestrun.h"
 #include "documents/conttsdoc.h"
 #include "documents/graphdata.h"
 #include "framework/commandrouter.h"
@@ -62,40 +63,20 @@ const testdata::SampleDeployment& Sample(bool fine)
 }
 
 // Files in a folder of the test's own; one program run at a time.
-struct Session {
-    Session()
-        : settings(dir.filePath(QStringLiteral("kalvo.ini"))),
-          useSettings(settings),
-          useShell(shell),
-          prompter([](const std::string& m) { ADD_FAILURE() << m; }),
-          usePrompter(prompter)
-    {
-        QDir(dir.path()).mkpath(QStringLiteral("prog"));
-        QDir(dir.path()).mkpath(QStringLiteral("log"));
-        // No welcome dialog.
-        settings.WriteInt("StartupDlg", "StartUp", 1);
-    }
-    ~Session() { app.reset(); }
+struct Session : AppTestRun {
+    Session() { NoWelcomeDialog(); }
 
-    std::string Path(const std::string& name) const { return S(dir.filePath(QString::fromStdString(name))); }
+    std::string File(const std::string& name) const { return S(Path(name.c_str())); }
     // Writes the sample (in 1 mm/s or 0.1 mm/s counts) in a folder of its
     // own, so that each file is alone with its companions.
     std::string WriteSample(const std::string& folder, bool fine)
     {
         QDir(dir.path()).mkpath(QString::fromStdString(folder));
-        const std::string path = Path(folder + "/" + (fine ? "fine.wpr" : "sample.wpr"));
+        const std::string path = File(folder + "/" + (fine ? "fine.wpr" : "sample.wpr"));
         Sample(fine).Write(path);
         return path;
     }
 
-    COmbrelGUIApp& Start()
-    {
-        app.reset();
-        app = std::make_unique<COmbrelGUIApp>(COmbrelGUIApp::Options{dir.filePath(QStringLiteral("prog")),
-                                                                     dir.filePath(QStringLiteral("log"))});
-        EXPECT_TRUE(app->InitInstance(std::nullopt));
-        return *app;
-    }
     fw::CommandRouter& Router() { return app->GetMainFrame()->Router(); }
 
     // A modified workspace asks to be saved first: not saved.
@@ -134,15 +115,6 @@ struct Session {
         const auto& docs = t->GetDocuments();
         return docs.empty() ? nullptr : dynamic_cast<CContTSDoc*>(docs.front());
     }
-
-    QTemporaryDir dir;
-    fw::QtSettings settings;
-    fw::ScopedSettings useSettings;
-    fw::RecordingShellServices shell;
-    fw::ScopedShellServices useShell;
-    fw::ScriptedPrompter prompter;
-    fw::ScopedPrompter usePrompter;
-    std::unique_ptr<COmbrelGUIApp> app;
 };
 
 // Everything a data document's charts can draw: the time axis, then every
@@ -274,14 +246,14 @@ TEST(DataSetValues, AFileHoldsWhatItHoldsAloneWhateverWasOpenedBefore)
     for (bool isFine : {false, true}) {
         s.Start();
         s.OpenDataFile(isFine ? fine : coarse);
-        s.SaveWorkspaceAs(s.Path(isFine ? "fine.qwf" : "coarse.qwf"));
+        s.SaveWorkspaceAs(s.File(isFine ? "fine.qwf" : "coarse.qwf"));
     }
     for (bool workspaceFine : {false, true}) {
         SCOPED_TRACE(workspaceFine ? "a file of 1 mm, then a workspace of 0.1 mm"
                                    : "a file of 0.1 mm, then a workspace of 1 mm");
         s.Start();
         s.OpenDataFile(workspaceFine ? coarse : fine);
-        s.OpenWorkspace(s.Path(workspaceFine ? "fine.qwf" : "coarse.qwf"));
+        s.OpenWorkspace(s.File(workspaceFine ? "fine.qwf" : "coarse.qwf"));
         CContTSDoc* doc = s.RawDocument();
         ASSERT_NE(doc, nullptr);
         ExpectStoryCurrents(*doc, workspaceFine);
@@ -407,7 +379,7 @@ TEST(DataSetValues, TheWindowsHoldTheNumbersTheExportsPrint)
         CContTSDoc* raw = s.RawDocument();
         ASSERT_NE(raw, nullptr);
         COmbrelGUIDoc* ws = s.app->GetWorkspace();
-        const std::string out = s.Path("out");
+        const std::string out = s.File("out");
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(out)));
         // "Properties" as the file opened, before processing shows the
         // processed file's information in its place.
