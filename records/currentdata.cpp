@@ -437,7 +437,9 @@ bool CCurrentData::DecodeProfile(const fw::SYSTEMTIME* t, fw::Bytes rec)
         return false;
     SetTimes(t, rec, false);
     cellsInRecord = n;
-    ReadProfile(rec, offset, beams, n, 0.001, false);
+    // In the file's velocity scale, as the raw export prints these records:
+    // a deployment set to 0.1 mm stores counts of 0.1 mm/s here too.
+    ReadProfile(rec, offset, beams, n, setup.velocityResolution, false);
     switch (id) {
     case 0x40:
         statusWord = fw::U16(rec, 10); // pressure unchanged

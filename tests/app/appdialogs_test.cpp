@@ -7,6 +7,7 @@
 #include "app/dialogs/startupdlg.h"
 #include "app/mainframe.h"
 #include "app/ombrelguiapp.h"
+#include "apptestrun.h"
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
@@ -53,35 +54,7 @@ void Grab(QWidget& w, const char* name)
     w.hide();
 }
 
-struct Settings {
-    Settings()
-        : settings(dir.filePath(QStringLiteral("kalvo.ini"))),
-          useSettings(settings),
-          useShell(shell),
-          prompter([](const std::string& m) { ADD_FAILURE() << m; }),
-          usePrompter(prompter)
-    {
-        QDir(dir.path()).mkpath(QStringLiteral("prog"));
-        QDir(dir.path()).mkpath(QStringLiteral("log"));
-    }
-    ~Settings() { app.reset(); }
-    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    COmbrelGUIApp& Start()
-    {
-        app = std::make_unique<COmbrelGUIApp>(COmbrelGUIApp::Options{Path("prog"), Path("log")});
-        EXPECT_TRUE(app->InitInstance(std::nullopt));
-        return *app;
-    }
-
-    QTemporaryDir dir;
-    fw::QtSettings settings;
-    fw::ScopedSettings useSettings;
-    fw::RecordingShellServices shell;
-    fw::ScopedShellServices useShell;
-    fw::ScriptedPrompter prompter;
-    fw::ScopedPrompter usePrompter;
-    std::unique_ptr<COmbrelGUIApp> app;
-};
+struct Settings : AppTestRun {};
 
 } // namespace
 

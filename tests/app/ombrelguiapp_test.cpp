@@ -4,6 +4,7 @@
 // pages and technical support. Settings, program and log folders are
 // temporary; the prompter is scripted and the shell a recording fake.
 #include "app/ombrelguiapp.h"
+#include "apptestrun.h"
 
 #include "app/dynamichelpview.h"
 #include "app/htmlpageview.h"
@@ -80,31 +81,11 @@ void RegisterDataStandIn()
         fw::RegisterDocumentClass("CContTSDoc", [] { return std::make_unique<StandInDataDoc>(); });
 }
 
-struct Fixture {
-    Fixture()
-        : settings(dir.filePath(QStringLiteral("kalvo.ini"))),
-          useSettings(settings),
-          useShell(shell),
-          prompter([](const std::string& m) { ADD_FAILURE() << m; }),
-          usePrompter(prompter)
-    {
-        QDir(dir.path()).mkpath(QStringLiteral("prog"));
-        QDir(dir.path()).mkpath(QStringLiteral("log"));
-        // The welcome dialog stays away unless a test asks for it.
-        settings.WriteInt("StartupDlg", "StartUp", 1);
-    }
-    ~Fixture() { app.reset(); }
+struct Fixture : AppTestRun {
+    Fixture() { NoWelcomeDialog(); }
 
-    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     QString ProgramFolder() const { return Path("prog"); }
 
-    COmbrelGUIApp& Start(const std::optional<std::string>& file = std::nullopt, bool expectOk = true)
-    {
-        app = std::make_unique<COmbrelGUIApp>(COmbrelGUIApp::Options{ProgramFolder(), Path("log")});
-        const bool ok = app->InitInstance(file);
-        EXPECT_EQ(ok, expectOk);
-        return *app;
-    }
     CMainFrame& Frame() { return *app->GetMainFrame(); }
     fw::CommandRouter& Router() { return Frame().Router(); }
     int Children() { return static_cast<int>(Frame().MdiArea()->subWindowList().size()); }
@@ -127,15 +108,6 @@ struct Fixture {
         ASSERT_TRUE(QFile::exists(path));
         app.reset();
     }
-
-    QTemporaryDir dir;
-    fw::QtSettings settings;
-    fw::ScopedSettings useSettings;
-    fw::RecordingShellServices shell;
-    fw::ScopedShellServices useShell;
-    fw::ScriptedPrompter prompter;
-    fw::ScopedPrompter usePrompter;
-    std::unique_ptr<COmbrelGUIApp> app;
 };
 
 fw::WindowPlacement Placement(int left, int top, int right, int bottom)

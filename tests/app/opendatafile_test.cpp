@@ -11,6 +11,7 @@
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
 #include "app/ombrelguiapp.h"
+#include "apptestrun.h"
 #include "documents/burststsdoc.h"
 #include "documents/burststsprocdoc.h"
 #include "documents/conttsdoc.h"
@@ -165,17 +166,10 @@ private:
     fw::ProgressPane* real_;
 };
 
-struct Fixture {
+struct Fixture : AppTestRun {
     Fixture()
-        : settings(dir.filePath(QStringLiteral("kalvo.ini"))),
-          useSettings(settings),
-          useShell(shell),
-          prompter([](const std::string& m) { ADD_FAILURE() << m; }),
-          usePrompter(prompter)
     {
-        QDir(dir.path()).mkpath(QStringLiteral("prog"));
-        QDir(dir.path()).mkpath(QStringLiteral("log"));
-        settings.WriteInt("StartupDlg", "StartUp", 1);
+        NoWelcomeDialog();
         g_reads = Reads{};
     }
     ~Fixture()
@@ -183,8 +177,6 @@ struct Fixture {
         app.reset();
         RegisterDocumentClasses();
     }
-
-    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
     // Marks the workspace in force, so that a new one tells itself apart
     // (a new object may take the old one's address).
@@ -236,17 +228,9 @@ struct Fixture {
         });
     }
 
-    QTemporaryDir dir;
-    fw::QtSettings settings;
-    fw::ScopedSettings useSettings;
-    fw::RecordingShellServices shell;
-    fw::ScopedShellServices useShell;
-    fw::ScriptedPrompter prompter;
-    fw::ScopedPrompter usePrompter;
     FakeSheet processingSheet;
     FakeSheet viewSheet;
     std::unique_ptr<RecordingPane> pane;
-    std::unique_ptr<COmbrelGUIApp> app;
     std::string segmentFirstText;
     std::string segmentLastText;
 };

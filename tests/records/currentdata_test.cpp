@@ -96,20 +96,25 @@ TEST(CurrentData, InitTakesTheBlock)
     EXPECT_EQ(r->setup.beams, 4);
 }
 
-// A record of each kind built by the test data writer decodes to its values.
+// A record of each kind built by the test data writer decodes to its values,
+// its velocities in the set-up's resolution (1 mm/s or 0.1 mm/s).
 TEST(CurrentData, ProfileRecordsDecodeToTheirValues)
 {
     struct Case {
         std::uint8_t id;
         int beams;
         int cells;
+        double resolution;
     };
-    const Case cases[] = {{0x20, 3, 5}, {0x24, 3, 7}, {0x21, 3, 4}, {0x21, 2, 6}, {0x40, 2, 9}, {0x20, 4, 128}};
+    const Case cases[] = {{0x20, 3, 5, 0.001},  {0x24, 3, 7, 0.001},    {0x21, 3, 4, 0.001},
+                          {0x21, 2, 6, 0.001},  {0x40, 2, 9, 0.001},    {0x20, 4, 128, 0.001},
+                          {0x20, 3, 5, 0.0001}, {0x24, 3, 7, 0.0001},   {0x21, 2, 6, 0.0001},
+                          {0x40, 2, 9, 0.0001}};
     for (const Case& c : cases) {
         CurrentValues v = testdata::PatternValues(c.beams, c.cells, c.id);
-        auto r = Record(MakeSetup(c.beams, c.cells));
+        auto r = Record(MakeSetup(c.beams, c.cells, c.resolution));
         ASSERT_TRUE(Decode(*r, testdata::ProfileRecord(c.id, v))) << int(c.id);
-        ExpectProfile(*r, v, 0.001, false, "profile");
+        ExpectProfile(*r, v, c.resolution, false, "profile");
         EXPECT_EQ(r->decoded, 1);
         EXPECT_EQ(r->time, v.time);
         EXPECT_EQ(r->recordTime, v.time);
@@ -126,10 +131,10 @@ TEST(CurrentData, Profile28KeepsItsAuxiliaryWords)
 {
     CurrentValues v = testdata::PatternValues(3, 3);
     v.pressure = 0x07ABCD;
-    auto r = Record(MakeSetup(3, 3));
+    auto r = Record(MakeSetup(3, 3, 0.0001));
     r->pressure = 5.0;
     ASSERT_TRUE(Decode(*r, testdata::ProfileRecord(0x28, v)));
-    ExpectProfile(*r, v, 0.001, false, "0x28");
+    ExpectProfile(*r, v, 0.0001, false, "0x28");
     EXPECT_EQ(r->pressure, 0.0);
     EXPECT_DOUBLE_EQ(r->auxValue3, 0xABCD * 0.001);
     EXPECT_EQ(r->auxWord1, 0x07);

@@ -38,7 +38,7 @@ std::size_t AddRecord(FileWriter& writer, std::vector<std::uint8_t> bytes)
 
 // The instrument's set-up: the profiler's defaults with 20 cells every
 // 10 minutes in east/north/up, and bursts of 1024 samples at 2 Hz.
-CQmConf SampleConfig(const fw::SYSTEMTIME& start)
+CQmConf SampleConfig(const fw::SYSTEMTIME& start, const SampleOptions& options)
 {
     ConfigSpec spec = ConfigSpecFor(".wpr");
     spec.cells = SampleStory::kCells;
@@ -57,6 +57,8 @@ CQmConf SampleConfig(const fw::SYSTEMTIME& start)
     counts.LoadFromFileHeader(conf, 0);
     conf.SetUser6(counts.BlankingCountFromCm(SampleStory::kBlankingCm, counts.TransmitCmFromCount(conf.GetUser4())));
     conf.SetCellSize(counts.CellSizeToCount(SampleStory::kCellSizeM));
+    if (options.fineVelocity)
+        conf.SetVelocityScaling(1);
     return conf;
 }
 
@@ -85,7 +87,7 @@ sea::Instrument SeaInstrument(CQmConf& conf)
     return in;
 }
 
-std::vector<std::uint8_t> ProfileRecord(const fw::SYSTEMTIME& time, double hours)
+std::vector<std::uint8_t> ProfileRecord(const fw::SYSTEMTIME& time, double hours, double countsPerMs)
 {
     constexpr int beams = 3;
     constexpr int cells = SampleStory::kCells;
@@ -108,7 +110,7 @@ std::vector<std::uint8_t> ProfileRecord(const fw::SYSTEMTIME& time, double hours
         const double v[beams] = {SampleStory::East(c, hours), SampleStory::North(c, hours), 0.0};
         for (int b = 0; b < beams; ++b) {
             const std::size_t i = static_cast<std::size_t>(b * cells + c);
-            r.I16(data + 2 * i, I16Of(v[b] * 1000.0));
+            r.I16(data + 2 * i, I16Of(v[b] * countsPerMs));
             r.U8(data + 2 * n + i, static_cast<std::uint8_t>(170 - 4 * c - 3 * b));
         }
     }
@@ -147,11 +149,12 @@ double SampleStory::Tp(double hours)
     return 7.0 + 5.0 * rise;
 }
 
-SampleDeployment MakeSampleDeployment()
+SampleDeployment MakeSampleDeployment(const SampleOptions& options)
 {
     SampleDeployment out;
     const fw::SYSTEMTIME start = MakeTime(2024, 3, 11, 0, 0, 0);
-    CQmConf conf = SampleConfig(start);
+    CQmConf conf = SampleConfig(start, options);
+    const double countsPerMs = options.fineVelocity ? 10000.0 : 1000.0;
     out.writer.AddBytes(ConfigBlock(conf));
     const sea::Instrument base = SeaInstrument(conf);
 
@@ -174,7 +177,7 @@ SampleDeployment MakeSampleDeployment()
             out.damage.strayBefore[out.writer.RecordCount()] = stray;
             ++out.strayRuns;
         }
-        const std::size_t index = AddRecord(out.writer, ProfileRecord(t, hours));
+        const std::size_t index = AddRecord(out.writer, ProfileRecord(t, hours, countsPerMs));
         if (std::find(badProfiles.begin(), badProfiles.end(), step) != badProfiles.end()) {
             out.damage.badChecksum.insert(index);
             out.badChecksumRecords.push_back(index);

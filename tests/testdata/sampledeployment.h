@@ -78,7 +78,14 @@ struct SampleStory {
     static double Tp(double hours);
 };
 
+// What may differ from the fixed story.
+struct SampleOptions {
+    // Profile velocities in counts of 0.1 mm/s (user configuration word 58
+    // bit 4) instead of 1 mm/s; the wave samples keep their 1 mm/s.
+    bool fineVelocity = false;
+};
+
 // Builds the whole deployment (a few seconds: 72 bursts from the sea).
-SampleDeployment MakeSampleDeployment();
+SampleDeployment MakeSampleDeployment(const SampleOptions& options = {});
 
 } // namespace testdata

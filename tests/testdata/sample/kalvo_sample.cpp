@@ -1,6 +1,7 @@
-// kalvo_sample OUT.wpr: writes the sample deployment of the wave-and-current
-// profiler (three days of tidal currents and a storm's waves, with a few
-// damaged records) for a first look at the program.
+// kalvo_sample [--fine-velocity] OUT.wpr: writes the sample deployment of
+// the wave-and-current profiler (three days of tidal currents and a storm's
+// waves, with a few damaged records) for a first look at the program;
+// --fine-velocity stores the profile velocities in 0.1 mm/s.
 #include "testdata/sampledeployment.h"
 
 #include <cstdio>
@@ -9,14 +10,20 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: kalvo_sample OUT.wpr\n");
+    testdata::SampleOptions options;
+    int at = 1;
+    if (argc == 3 && std::string(argv[1]) == "--fine-velocity") {
+        options.fineVelocity = true;
+        at = 2;
+    }
+    if (argc != at + 1 || std::string(argv[at]).empty() || argv[at][0] == '-') {
+        std::fprintf(stderr, "usage: kalvo_sample [--fine-velocity] OUT.wpr\n");
         return 2;
     }
     try {
-        const testdata::SampleDeployment sample = testdata::MakeSampleDeployment();
-        sample.Write(argv[1]);
-        std::printf("%s: %d profiles, %zu wave bursts\n", argv[1], sample.profiles, sample.bursts.size());
+        const testdata::SampleDeployment sample = testdata::MakeSampleDeployment(options);
+        sample.Write(argv[at]);
+        std::printf("%s: %d profiles, %zu wave bursts\n", argv[at], sample.profiles, sample.bursts.size());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kalvo_sample: %s\n", e.what());
         return 1;
