@@ -99,6 +99,28 @@ QCPRange Widen(QCPRange r)
     return r;
 }
 
+// The share of a fitted range's span left free beyond the data on each
+// fitted side: a series at the extreme (one that is constant above all)
+// would otherwise run on the frame, where it cannot be seen.
+constexpr double kFitMargin = 0.05;
+
+// `r` fitted to data, with the margin on the sides asked for; a logarithmic
+// scale gets it in decades. A range of no span is left to Widen.
+QCPRange WithMargin(QCPRange r, bool low, bool high, bool logarithmic)
+{
+    if (!(r.lower < r.upper))
+        return r;
+    if (logarithmic) {
+        if (!(r.lower > 0.0))
+            return r;
+        const double decades = std::log10(r.upper) - std::log10(r.lower);
+        const double f = std::pow(10.0, kFitMargin * decades);
+        return QCPRange(low ? r.lower / f : r.lower, high ? r.upper * f : r.upper);
+    }
+    const double m = kFitMargin * (r.upper - r.lower);
+    return QCPRange(low ? r.lower - m : r.lower, high ? r.upper + m : r.upper);
+}
+
 // Cell edges halfway between neighbouring centres; the outer cells reach
 // as far beyond their centre as to their neighbour.
 std::vector<double> Edges(const std::vector<double>& centres)
@@ -329,6 +351,9 @@ void Chart::build()
 
     const int axes = axisCount();
     rectRows_.clear();
+    // Room the owner keeps at the right edge for windows of its own.
+    const QString rightMargin = QString::fromStdString(s.GetText(prop::kRightMargin, 0));
+    const int rightReserve = rightMargin.isEmpty() ? 0 : QFontMetrics(font()).horizontalAdvance(rightMargin);
     const auto& heights = s.Floats(prop::kAxisHeights);
     const bool dates = s.GetInt(prop::kXIsDouble, 0) != 0;
     const bool gradient = s.GetInt(2703, 0) != 0;
@@ -372,6 +397,11 @@ void Chart::build()
         }
         const bool secondary = s.GetInt(prop::kSecondaryCount, a) > 0;
         y2->setVisible(secondary);
+        // Beyond the right axis's labels; without that axis, beside the grid.
+        y2->setPadding(secondary ? rightReserve : 0);
+        QMargins minimum = rect->minimumMargins();
+        minimum.setRight(secondary ? minimum.right() : std::max(minimum.right(), rightReserve));
+        rect->setMinimumMargins(minimum);
         if (secondary) {
             y2->setLabel(QString::fromStdString(s.GetText(prop::kY2Label, a)));
             if (s.GetInt(prop::kY2ModeA, a) == 2) {
@@ -793,11 +823,17 @@ void Chart::applyRanges()
         return std::pair{any, r};
     };
     // Mode B: 0 fits the data, 1 pins the minimum, 2 the maximum, 3 both.
-    auto decide = [&](int modeB, double lo, double hi, std::pair<bool, QCPRange> fit) {
+    // A fitted side keeps a margin beyond the data, unless `exact`.
+    auto decide = [&](int modeB, double lo, double hi, std::pair<bool, QCPRange> fit, const QCPAxis* axis,
+                      bool exact = false) {
         QCPRange r = fit.first ? fit.second : QCPRange(0.0, 1.0);
-        if ((modeB == 1 || modeB == 3) && std::isfinite(lo))
+        const bool pinLow = (modeB == 1 || modeB == 3) && std::isfinite(lo);
+        const bool pinHigh = (modeB == 2 || modeB == 3) && std::isfinite(hi);
+        if (fit.first && !exact)
+            r = WithMargin(r, !pinLow, !pinHigh, axis != nullptr && axis->scaleType() == QCPAxis::stLogarithmic);
+        if (pinLow)
             r.lower = lo;
-        if ((modeB == 2 || modeB == 3) && std::isfinite(hi))
+        if (pinHigh)
             r.upper = hi;
         return Widen(r);
     };
@@ -806,8 +842,13 @@ void Chart::applyRanges()
     QList<QCPAbstractPlottable*> all;
     for (int i = 0; i < plot_->plottableCount(); ++i)
         all.append(plot_->plottable(i));
+    // The cells of a contour reach the edges of the grid; a time axis runs
+    // from the first point to the last. Plain x values (a profile's) are
+    // values like any y and keep the margin.
+    const bool contour = s.GetInt(prop::kPlotMethod, 0) == plot::kContour;
     const QCPRange shownX = decide(s.GetInt(prop::kXModeB, 0), one(prop::kXMin, 0), one(prop::kXMax, 0),
-                                   fitted(all, true, nullptr));
+                                   fitted(all, true, nullptr), nullptr,
+                                   contour || s.GetInt(prop::kXIsDouble, 0) != 0);
     QCPRange xr = shownX;
     if (zoomed && FiniteRange(one(prop::kZoomXFrom, 0), one(prop::kZoomXTo, 0)))
         xr = QCPRange(one(prop::kZoomXFrom, 0), one(prop::kZoomXTo, 0));
@@ -830,9 +871,9 @@ void Chart::applyRanges()
                 if (p->valueAxis() == y)
                     mine.append(p);
             QCPRange r = secondary ? decide(s.GetInt(prop::kY2ModeB, ax), one(prop::kY2Min, ax),
-                                            one(prop::kY2Max, ax), fitted(mine, false, y))
+                                            one(prop::kY2Max, ax), fitted(mine, false, y), y, contour)
                                    : decide(s.GetInt(prop::kYModeB, ax), one(prop::kYMin, ax),
-                                            one(prop::kYMax, ax), fitted(mine, false, y));
+                                            one(prop::kYMax, ax), fitted(mine, false, y), y, contour);
             if (secondary && s.GetInt(prop::kSecondaryCount, ax) <= 0) {
                 y->setRange(r);
                 continue;

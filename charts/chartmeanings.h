@@ -29,6 +29,18 @@
 //   contour cells                2135, 2140, 2900 subsets x points: point p
 //                                                 a frequency, subset d a
 //                                                 direction, at d x P + p
+//   right margin 3072            a text          its width is kept free at the
+//                                                 chart's right edge, beyond
+//                                                 the right axis and its labels
+//                                                 (the contour's colour legend
+//                                                 stands there)
+//   automatic range              mode B 0 (or the  a side fitted to the data
+//                                unpinned side)   lies 5 % of the span beyond
+//                                                 it, so that no series runs
+//                                                 on the frame; no span gets
+//                                                 5 % of the value (1 at 0);
+//                                                 a time x and the axes of a
+//                                                 contour are fitted exactly
 //   right-click menu             2670 items       "|" a separator, 2668 (i, 0)
 //                                                 a check; then "Undo Zoom"
 //                                                 while zoomed (sends 3967)

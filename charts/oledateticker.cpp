@@ -27,6 +27,26 @@ QString OleDateTicker::Label(double oleDays, double stepDays)
     return QString::fromStdString(text);
 }
 
+QVector<QString> OleDateTicker::Labels(const QVector<double>& ticks, double stepDays)
+{
+    QVector<QString> labels;
+    labels.reserve(ticks.size());
+    bool dated = false;
+    fw::SYSTEMTIME before{};
+    for (double tick : ticks) {
+        QString label = Label(tick, stepDays);
+        fw::SYSTEMTIME st{};
+        if (stepDays < 1.0 && !label.isEmpty() && fw::OleDateToSystemTime(tick, st)) {
+            if (!dated || st.wYear != before.wYear || st.wMonth != before.wMonth || st.wDay != before.wDay)
+                label += '\n' + QString::fromStdString(fw::FormatFields(st, fw::CurrentDateFormat().date));
+            dated = true;
+            before = st;
+        }
+        labels.push_back(label);
+    }
+    return labels;
+}
+
 double OleDateTicker::getTickStep(const QCPRange& range)
 {
     const double wanted = range.size() / std::max(1, tickCount());
@@ -45,5 +65,10 @@ double OleDateTicker::getTickStep(const QCPRange& range)
 int OleDateTicker::getSubTickCount(double) { return 0; }
 
 QString OleDateTicker::getTickLabel(double tick, const QLocale&, QChar, int) { return Label(tick, step_); }
+
+QVector<QString> OleDateTicker::createLabelVector(const QVector<double>& ticks, const QLocale&, QChar, int)
+{
+    return Labels(ticks, step_);
+}
 
 } // namespace pe

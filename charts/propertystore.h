@@ -98,6 +98,7 @@ inline constexpr int kYModeB = 3050;
 inline constexpr int kAxisRect = 3051;        // of the working axis
 inline constexpr int kYMin = 3055;
 inline constexpr int kYMax = 3060;
+inline constexpr int kRightMargin = 3072;  // text: its width kept free at the right edge
 inline constexpr int kListA = 3080;
 inline constexpr int kPlotMethod = 3090;
 inline constexpr int kXGap = 3212;

@@ -335,6 +335,9 @@ bool CPEContourView::RebuildContour(const QRect& rect)
             grid_.Grid()[static_cast<std::size_t>(c) * static_cast<std::size_t>(ir) + static_cast<std::size_t>(r)] =
                 values[static_cast<std::size_t>(c) * static_cast<std::size_t>(perColumn) + static_cast<std::size_t>(r)];
     }
+    // The read-out follows the image: the rebuild runs inside the image
+    // window's paint, so it is written once that paint is over.
+    QMetaObject::invokeMethod(this, [this] { RefreshReadout(); }, Qt::QueuedConnection);
     if (rebuild_) {
         rebuild_ = false;
         if (!zoomHold_) {
@@ -406,6 +409,13 @@ bool CPEContourView::ExecuteCommand(int id)
         return true;
     }
     case fw::cmd::kPrintPreview: OnFilePrintPreview(); return true;
+    case fw::cmd::kZoomOut:
+        CPEView::ExecuteCommand(id);
+        // The panes and the image follow the contour out of its zoom as
+        // they followed it in.
+        if (CPEGraph* graph = GetGraph())
+            AfterZoom(*graph);
+        return true;
     default: return CPEView::ExecuteCommand(id);
     }
 }
@@ -562,10 +572,7 @@ void CPEContourView::OnChartNotify3969(CPEGraph* graph)
     }
     const int mode = GetMouseMode();
     pe::ChartApi* chart = graph->GetChart();
-    const bool wave = WaveDocument() != nullptr;
-    // The profile documents read out in every mouse mode but 0, the wave
-    // spectrogram in the cursor mode only.
-    if (chart == nullptr || (ContinuousDocument() == nullptr && !wave) || mode == 0 || (wave && mode != 2))
+    if (chart == nullptr || !ReadoutRuns())
         return;
     double x = 0.0;
     double y = 0.0;
@@ -578,9 +585,7 @@ void CPEContourView::OnChartNotify3969(CPEGraph* graph)
         return;
     }
     const int b = graph->IndexFromX(x);
-    double pointTime = 0.0;
     double pointY = 0.0;
-    chart->get2D(3013, 0, b, pointTime);
     chart->getElem(2140, b, pointY);
     if (pointY != static_cast<double>(CContourData::kMissing)) {
         if (chart->getInt(2617) == 0)
@@ -591,31 +596,77 @@ void CPEContourView::OnChartNotify3969(CPEGraph* graph)
             chart->setInt(2619, mode == 2 ? b : 0);
         }
     }
+    // Off the image the read-out keeps what it showed.
+    const std::string text = ReadoutAt(*graph, x, y);
+    if (!text.empty())
+        ShowReadout(*chart, text);
+}
+
+bool CPEContourView::ReadoutRuns() const
+{
+    const int mode = GetMouseMode();
+    // The profile documents read out in every mouse mode but 0, the wave
+    // spectrogram in the cursor mode only.
+    if (WaveDocument() != nullptr)
+        return mode == 2;
+    return ContinuousDocument() != nullptr && mode != 0;
+}
+
+std::string CPEContourView::ReadoutAt(CPEGraph& graph, double x, double y) const
+{
+    pe::ChartApi* chart = graph.GetChart();
     double x0 = 0.0;
     double x1 = 0.0;
     double y0 = 0.0;
     double y1 = 0.0;
-    if (!graph->GetViewRange(x0, x1, y0, y1))
-        return;
+    if (chart == nullptr || !grid_.HasColourRange() || !graph.GetViewRange(x0, x1, y0, y1))
+        return {};
+    const int b = graph.IndexFromX(x);
+    double pointTime = 0.0;
+    chart->get2D(3013, 0, b, pointTime);
     const double yLow = std::min(y0, y1);
     const double yHigh = std::max(y0, y1);
-    const double column = static_cast<double>(b - graph->IndexFromX(x0)) / std::max(grid_.GetColumnStep(), 1.0);
+    const double column = static_cast<double>(b - graph.IndexFromX(x0)) / std::max(grid_.GetColumnStep(), 1.0);
     const int cursorRow = grid_.RowFromY(y);
     const double row = grid_.IsDownLooking() ? cursorRow - grid_.RowFromY(yLow) : grid_.RowFromY(yHigh) - cursorRow;
     // The image may hold fewer rows than are visible: rows thin as columns do.
     const long long c = RoundHalfAway(column);
     const long long r = RoundHalfAway(row / std::max(grid_.GetImageRowStep(), 1.0));
     if (c < 0 || c >= grid_.GetImageColumns() || r < 0 || r >= grid_.GetImageRows())
-        return;
+        return {};
     const float value = grid_.GetValue(static_cast<int>(c), static_cast<int>(r));
     // A wave row's frequency lies at its centre.
-    const std::string text =
-        wave ? FormatReadout(pointTime, grid_.GetYMinimum() + (cursorRow + 0.5) * grid_.GetRowStep(), value, "Frequency")
-             : FormatReadout(pointTime, grid_.GetCellPosition(cursorRow), value);
-    chart->setInt(2977, 0);
-    chart->setElem(2959, 0, static_cast<double>(text.size()));
-    chart->set2DText(kTableText, 0, 0, text);
-    chart->redraw();
+    return WaveDocument() != nullptr
+               ? FormatReadout(pointTime, grid_.GetYMinimum() + (cursorRow + 0.5) * grid_.GetRowStep(), value,
+                               "Frequency")
+               : FormatReadout(pointTime, grid_.GetCellPosition(cursorRow), value);
+}
+
+void CPEContourView::ShowReadout(pe::ChartApi& chart, const std::string& text)
+{
+    chart.setInt(2977, 0);
+    chart.setElem(2959, 0, static_cast<double>(text.size()));
+    chart.set2DText(kTableText, 0, 0, text);
+    chart.redraw();
+}
+
+void CPEContourView::RefreshReadout()
+{
+    CPEGraph* graph = GetGraph();
+    pe::ChartApi* chart = graph != nullptr ? graph->GetChart() : nullptr;
+    std::string shown;
+    if (chart == nullptr || !chart->get2DText(kTableText, 0, 0, shown) || shown.empty())
+        return;
+    // The value under the mouse as the image now shows it: another
+    // quantity, new data or another cut of the grid. Without one the old
+    // text goes, as it no longer tells what is drawn.
+    double x = 0.0;
+    double y = 0.0;
+    std::string text;
+    if (ReadoutRuns() && graph->PixelToGraph(x, y))
+        text = ReadoutAt(*graph, x, y);
+    if (text != shown)
+        ShowReadout(*chart, text);
 }
 
 void CPEContourView::TimeMarkerRemoved(int index)

@@ -163,6 +163,16 @@ private:
     // The zoom window of one axis widened to whole columns (x) or rows.
     void SnapZoom(pe::ChartApi& chart, bool x);
     void RedrawAfterSnap(CPEGraph& graph);
+    // Whether the mouse gives a read-out: in every mouse mode but 0 over a
+    // profile document, in the cursor mode over the wave spectrogram.
+    bool ReadoutRuns() const;
+    // The read-out of the image cell at (x, y) in graph units; empty off
+    // the image.
+    std::string ReadoutAt(CPEGraph& graph, double x, double y) const;
+    void ShowReadout(pe::ChartApi& chart, const std::string& text);
+    // A read-out on show is written again from the image as it is now, or
+    // taken away when the mouse point gives none.
+    void RefreshReadout();
     // The chart's data as text, with the full grid in the chart, to the
     // clipboard (destination 0) or a file (1).
     void ExportGridText(int destination, const std::string& path);

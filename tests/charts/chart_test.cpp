@@ -2,9 +2,14 @@
 // answers the mouse, offscreen at 400 x 300 without antialiasing.
 #include "chartfixture.h"
 
+#include "charts/oledateticker.h"
+#include "platform/dateformat.h"
+
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <tuple>
 
 namespace pe::test {
 namespace {
@@ -102,10 +107,144 @@ TEST(ChartSeries, FixedAndAutomaticScales)
     QCPAxis* y0 = chart->axisRects()[0]->axis(QCPAxis::atLeft);
     EXPECT_DOUBLE_EQ(y0->range().lower, -1.0);
     EXPECT_DOUBLE_EQ(y0->range().upper, 2.0);
-    // The lower axis fits its data.
+    // The lower axis fits its data (10 .. 11.2), with 5 % of the span
+    // beyond it on each side.
     QCPAxis* y1 = chart->axisRects()[1]->axis(QCPAxis::atLeft);
-    EXPECT_DOUBLE_EQ(y1->range().lower, 10.0);
-    EXPECT_NEAR(y1->range().upper, 11.2, 1e-6);
+    EXPECT_NEAR(y1->range().lower, 10.0 - 0.06, 1e-6);
+    EXPECT_NEAR(y1->range().upper, 11.2 + 0.06, 1e-6);
+    // A pinned side takes the margin on the other side only.
+    chart->setInt(3006, 1);
+    chart->setInt(3050, 1);
+    Set<double>(*chart, 3055, {9.0});
+    chart->setInt(3006, 0);
+    Draw(*chart);
+    y1 = chart->axisRects()[1]->axis(QCPAxis::atLeft);
+    EXPECT_DOUBLE_EQ(y1->range().lower, 9.0);
+    EXPECT_NEAR(y1->range().upper, 11.2 + 0.06, 1e-6);
+}
+
+// A series that keeps one value, or two that each keep theirs on one
+// scale, are drawn inside the frame, never on it; a time axis still runs
+// from the first point to the last.
+TEST(ChartSeries, ConstantSeriesAreDrawnInsideTheFrame)
+{
+    struct Case {
+        const char* name;
+        std::vector<float> left;  // one series on the left scale
+        std::vector<float> right; // two on the right: 6 points each
+    };
+    const std::vector<Case> cases = {
+        {"all zero", {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"one value each", {263.2f, 263.2f, 263.2f, 263.2f, 263.2f, 263.2f},
+         {0.3f, 0.3f, 0.3f, 0.3f, 0.3f, 0.3f, -0.2f, -0.2f, -0.2f, -0.2f, -0.2f, -0.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = MakeChart();
+        chart->setInt(3016, 1);
+        chart->setInt(2115, 3);
+        chart->setInt(2120, 6);
+        std::vector<double> x;
+        for (int i = 0; i < 6; ++i)
+            x.push_back(kDay0 + i * kHour);
+        Set(*chart, 3013, x);
+        std::vector<float> y = c.left;
+        y.insert(y.end(), c.right.begin(), c.right.end());
+        Set(*chart, 2140, y);
+        Set<std::int32_t>(*chart, 2190, {static_cast<std::int32_t>(kGreen), static_cast<std::int32_t>(kRed),
+                                         static_cast<std::int32_t>(kBlue)});
+        chart->setInt(3225, 2);
+        chart->setText(3005, "Heading (deg)");
+        chart->setText(3255, "Tilt (deg)");
+        const QImage image = Draw(*chart);
+        if (c.left[0] != 0.0f)
+            SaveScreenshot(image, "constant_series");
+        QCPAxisRect* rect = chart->axisRects()[0];
+        const QRect frame = rect->rect();
+        const int column = frame.center().x();
+        const auto row = [&](const QCPAxis* axis, float v) { return static_cast<int>(axis->coordToPixel(v)); };
+        for (const auto& [axis, value, colour] :
+             {std::tuple{rect->axis(QCPAxis::atLeft), c.left[0], kGreen},
+              std::tuple{rect->axis(QCPAxis::atRight), c.right[0], kRed},
+              std::tuple{rect->axis(QCPAxis::atRight), c.right[6], kBlue}}) {
+            const int r = row(axis, value);
+            EXPECT_GT(r, frame.top() + 3) << value;
+            EXPECT_LT(r, frame.bottom() - 3) << value;
+            // All at zero share one row: the last drawn hides the others.
+            if (c.left[0] != 0.0f)
+                EXPECT_TRUE(Near(image, QPoint(column, r), colour)) << value;
+        }
+        EXPECT_DOUBLE_EQ(rect->axis(QCPAxis::atBottom)->range().lower, kDay0);
+        EXPECT_DOUBLE_EQ(rect->axis(QCPAxis::atBottom)->range().upper, kDay0 + 5 * kHour);
+    }
+}
+
+// Below a day the labels give the time of day, and the first one and each
+// one that opens a new day name the day on a second line; from a day on
+// they are dates.
+TEST(ChartTimeAxis, LabelsBelowADayNameTheirDay)
+{
+    fw::ScopedDateFormat pinned("%d.%m.%Y", "%H:%M:%S");
+    struct Case {
+        const char* name;
+        double first; // OLE days
+        double step;  // days
+        int count;
+        std::vector<std::string> labels;
+    };
+    const double day0 = kDay0; // 01.03.2026
+    const std::vector<Case> cases = {
+        {"hours over midnight", day0 + 22 * kHour, kHour, 4,
+         {"22:00\n01.03.2026", "23:00", "00:00\n02.03.2026", "01:00"}},
+        {"minutes within a day", day0 + 10 * kHour, 10.0 / 1440.0, 3, {"10:00\n01.03.2026", "10:10", "10:20"}},
+        {"six hours over two midnights", day0 + 12 * kHour, 0.25, 7,
+         {"12:00\n01.03.2026", "18:00", "00:00\n02.03.2026", "06:00", "12:00", "18:00", "00:00\n03.03.2026"}},
+        {"days", day0, 1.0, 3, {"01.03.2026", "02.03.2026", "03.03.2026"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<double> ticks;
+        for (int i = 0; i < c.count; ++i)
+            ticks.push_back(c.first + i * c.step);
+        const QVector<QString> labels = OleDateTicker::Labels(ticks, c.step);
+        ASSERT_EQ(labels.size(), static_cast<int>(c.labels.size()));
+        for (int i = 0; i < labels.size(); ++i)
+            EXPECT_EQ(labels[i].toStdString(), c.labels[static_cast<std::size_t>(i)]) << i;
+    }
+
+    // On a chart zoomed to three hours.
+    auto chart = MakeChart();
+    TimeSeries(*chart);
+    chart->setInt(3615, 3);
+    Set<double>(*chart, 3620, {kDay0 - 2 * kHour});
+    Set<double>(*chart, 3625, {kDay0 + kHour});
+    const QImage image = Draw(*chart);
+    SaveScreenshot(image, "time_axis_hours");
+    const QVector<QString> shown = chart->axisRects().back()->axis(QCPAxis::atBottom)->tickVectorLabels();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.front().toStdString(), "22:00\n28.02.2026");
+    EXPECT_TRUE(shown.contains(QStringLiteral("00:00\n01.03.2026")));
+}
+
+// The right margin text (3072) keeps its width free beyond the right
+// axis's labels, or beside the grid without a right axis.
+TEST(ChartScales, TheRightMarginTextKeepsRoomAtTheRightEdge)
+{
+    for (bool secondary : {true, false}) {
+        SCOPED_TRACE(secondary);
+        const auto margin = [secondary](const char* text) {
+            auto chart = MakeChart();
+            TimeSeries(*chart);
+            chart->setInt(3225, secondary ? 1 : 0);
+            chart->setText(3072, text);
+            Draw(*chart);
+            return chart->axisRects()[0]->margins().right();
+        };
+        const int room = QFontMetrics(MakeChart()->font()).horizontalAdvance(QStringLiteral("    ||"));
+        ASSERT_GT(room, 0);
+        EXPECT_GE(margin("    ||"), margin("") + (secondary ? room : 0));
+        EXPECT_GE(margin("    ||"), room);
+    }
 }
 
 TEST(ChartSeries, XyCurvesPerSubset)
@@ -163,10 +302,10 @@ TEST(ChartSeries, AutomaticScaleFollowsNewValues)
     TimeSeries(*chart);
     Draw(*chart);
     QCPAxis* y1 = chart->axisRects()[1]->axis(QCPAxis::atLeft);
-    EXPECT_DOUBLE_EQ(y1->range().lower, 10.0);
+    EXPECT_NEAR(y1->range().lower, 10.0 - 0.06, 1e-6);
     Draw(*chart);
     y1 = chart->axisRects()[1]->axis(QCPAxis::atLeft);
-    EXPECT_DOUBLE_EQ(y1->range().lower, 10.0);
+    EXPECT_NEAR(y1->range().lower, 10.0 - 0.06, 1e-6);
     std::vector<float> y(18, 1.0f);
     for (std::size_t i = 0; i < y.size(); ++i)
         y[i] = 20.0f + static_cast<float>(i);
@@ -445,7 +584,8 @@ TEST(ChartScales, AGetOfTheRangeIdsReturnsTheRangeShown)
     EXPECT_EQ(chart->getDoubles(3620), std::vector<double>{kDay0});
     EXPECT_EQ(chart->getDoubles(3625), std::vector<double>{kDay0 + 5 * kHour});
     chart->setInt(3006, 1);
-    EXPECT_EQ(chart->getDoubles(3055), std::vector<double>{10.0});
+    ASSERT_EQ(chart->getDoubles(3055).size(), 1u);
+    EXPECT_NEAR(chart->getDoubles(3055)[0], 10.0 - 0.06, 1e-6);
     chart->setInt(3006, 0);
     // The owner's zoom window (snapped, say) is what the chart shows.
     chart->setInt(3283, 1);
