@@ -374,7 +374,7 @@ TEST(ProcessedCurrentExport, FailuresCloseEveryFileAndSayWhy)
         const int before = OpenDescriptors();
         EXPECT_FALSE(f.Export(kAllCurrentFiles));
         EXPECT_EQ(OpenDescriptors(), before);
-        ASSERT_FALSE(f.prompt.entries.empty());
+        ASSERT_EQ(f.prompt.entries.size(), 1u);
         EXPECT_NE(f.prompt.entries.back().text.find("deploy_p.v2"), std::string::npos);
         EXPECT_FALSE(f.progress.visible);
     }
@@ -385,7 +385,7 @@ TEST(ProcessedCurrentExport, FailuresCloseEveryFileAndSayWhy)
         const int before = OpenDescriptors();
         EXPECT_FALSE(f.Export(kAllCurrentFiles));
         EXPECT_EQ(OpenDescriptors(), before);
-        ASSERT_FALSE(f.prompt.entries.empty());
+        ASSERT_EQ(f.prompt.entries.size(), 1u);
         EXPECT_NE(f.prompt.entries.back().text.find("deploy.wpb"), std::string::npos);
         EXPECT_NE(f.Out(".whr").find("Current Data QC settings"), std::string::npos);
         EXPECT_EQ(Lines(f.Out("_p.csv")).size(), 1u);
@@ -425,7 +425,9 @@ TEST(ProcessedCurrentExport, FullDiskGivesOneMessage)
             result = f.Export(kAllCurrentFiles);
         }
         EXPECT_FALSE(result);
-        ASSERT_EQ(f.prompt.entries.size(), 1u);
+        EXPECT_EQ(f.prompt.entries.size(), 1u);
+        if (f.prompt.entries.empty())
+            continue;
         const std::string& text = f.prompt.entries[0].text;
         EXPECT_EQ(text.rfind((f.dir / "out" / "deploy").string(), 0), 0u) << text;
         EXPECT_TRUE(text.ends_with("\rDisk full.")) << text;
