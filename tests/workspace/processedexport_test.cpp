@@ -406,23 +406,37 @@ TEST(ProcessedCurrentExport, FailuresCloseEveryFileAndSayWhy)
 constexpr std::uint32_t kAllWaveFiles = 0x8000001 | 0x100000 | 0x200000 | 0x400000 | 0x800000 | 0x1000000
     | 0x2000000 | 0x4000000;
 
-// A file the disk has no room for: the export fails once, says so once (the
-// file and "Disk full."), and leaves the processed data file as it was. The
-// limits fail at the walk's first flush of the profile file (the other files
-// then fail again when flushed at the end) and only at the end.
-TEST(ProcessedCurrentExport, FullDiskGivesOneMessage)
+// A file the disk has no room for: each processed export fails once, says
+// so once (the file and "Disk full."), and leaves the processed data file as
+// it was. The limits fail at a walk's first flush of a large file (the other
+// files then fail again when flushed at the end), and only at the end.
+TEST(ProcessedExports, FullDiskGivesOneMessage)
 {
+    struct Case {
+        const char* name;
+        std::uint32_t bits;
+        std::uint64_t limit;
+    };
+    const Case cases[] = {
+        {"current files, during the walk", kAllCurrentFiles, 1000},
+        {"current files, at the end", kAllCurrentFiles, 70000},
+        {"wave files, at the start texts", kAllWaveFiles, 1},
+        {"wave files, during the walk", kAllWaveFiles, 5000},
+        {"wave files, at the end", kAllWaveFiles, 60000},
+    };
     testdata::ProcessingFileSpec spec;
     spec.cells = 20;
     spec.profiles = 150;
-    for (const std::uint64_t limit : {1000u, 70000u}) {
-        SCOPED_TRACE(limit);
+    spec.burstAfter = {10, 100};
+    spec.burstSamples = 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ProcessedFixture f(spec);
         const Bytes processed = testdata::ReadFile(f.dir / "deploy.wpb");
         bool result = true;
         {
-            testdata::ScopedFileSizeLimit full(limit);
-            result = f.Export(kAllCurrentFiles);
+            testdata::ScopedFileSizeLimit full(c.limit);
+            result = f.Export(c.bits);
         }
         EXPECT_FALSE(result);
         EXPECT_EQ(f.prompt.entries.size(), 1u);

@@ -352,31 +352,6 @@ TEST(ProcessedWaveExport, UnmappableProcessedFileWritesTheHeaderAndSaysWhy)
     EXPECT_EQ(f.progress.values.back(), 100);
 }
 
-// A file the disk has no room for: false, one message naming the file and
-// "Disk full.", the processed data file as it was. The limits fail while
-// the start texts are written, at the walk and only at the final flush.
-TEST(ProcessedWaveExport, FullDiskGivesOneMessage)
-{
-    for (const std::uint64_t limit : {1u, 5000u, 60000u}) {
-        SCOPED_TRACE(limit);
-        WaveFixture f(TwoBursts());
-        const Bytes processed = testdata::ReadFile(f.dir / "deploy.wpb");
-        bool result = true;
-        {
-            testdata::ScopedFileSizeLimit full(limit);
-            result = f.Export(kAllWaveFiles);
-        }
-        EXPECT_FALSE(result);
-        EXPECT_EQ(f.prompt.entries.size(), 1u);
-        if (f.prompt.entries.empty())
-            continue;
-        const std::string& text = f.prompt.entries[0].text;
-        EXPECT_EQ(text.rfind((f.dir / "out" / "deploy").string(), 0), 0u) << text;
-        EXPECT_TRUE(text.ends_with("\rDisk full.")) << text;
-        EXPECT_EQ(testdata::ReadFile(f.dir / "deploy.wpb"), processed);
-    }
-}
-
 TEST(ProcessedWaveExport, UncreatableFileStopsWithItsName)
 {
     WaveFixture f(TwoBursts());
