@@ -133,6 +133,15 @@ CSystemTime CQmDataBuffer::RecordTime(const std::uint8_t* record, std::size_t si
     return RecordTimeToSystemTime(fw::Bytes(record, size));
 }
 
+fw::Bytes CQmDataBuffer::GetLastRecordBytes() const noexcept
+{
+    if (m_lastRecord == nullptr || m_lastRecordPos < 0 || static_cast<std::uint64_t>(m_lastRecordPos) >= m_length)
+        return {};
+    // Measured by its own id: the wanted id may have changed since the scan.
+    const std::uint64_t available = m_length - static_cast<std::uint64_t>(m_lastRecordPos);
+    return {m_lastRecord, AcceptedSize(m_lastRecord, available, m_lastRecord[1])};
+}
+
 const std::uint8_t* CQmDataBuffer::ScanForward(std::int64_t& pos, std::size_t& size) const
 {
     const auto length = static_cast<std::int64_t>(m_length);

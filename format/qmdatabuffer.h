@@ -123,6 +123,10 @@ public:
     // its `size` bytes.
     static CSystemTime RecordTime(const std::uint8_t* record, std::size_t size);
 
+    // The record the last scan returned, bounded by its own size as the scan
+    // accepted it (never the rest of the block); empty after a rewind.
+    fw::Bytes GetLastRecordBytes() const noexcept;
+
     int m_state = kStateFound;
     std::uint8_t m_wantedId = kAnyKnownId; // callers may set it between scans
 

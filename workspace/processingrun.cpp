@@ -115,6 +115,12 @@ public:
     }
     void Commit()
     {
+        // The commit closes the file and flushes what is still buffered, but
+        // a failed flush does not stop it renaming the cut-short file over
+        // the target; so the buffer is flushed, and checked, first.
+        errno = 0;
+        if (!m_file.flush())
+            Fail();
         errno = 0;
         if (!m_file.commit())
             Fail();
@@ -383,16 +389,12 @@ void ProcessingRun::FillSampleBlock(fw::Bytes rec, int beams, int cells, Current
 
 bool ProcessingRun::ProcessProfileRecord(CQmDataBuffer& scanner, ProcessedOutput& out)
 {
-    const std::uint8_t* p = scanner.GetLastRecord();
-    const std::int64_t position = scanner.GetLastRecordPosition();
-    if (p == nullptr || position < 0 || static_cast<std::uint64_t>(position) >= scanner.GetLength())
+    const fw::Bytes rec = scanner.GetLastRecordBytes();
+    if (rec.size() < QmRecord::kHeaderSize)
         return false;
-    const fw::Bytes available(p, static_cast<std::size_t>(scanner.GetLength() - static_cast<std::uint64_t>(position)));
-    const int size = QmRecord::GetSize(available);
-    const ProfileKind* kind = FindProfileKind(p[QmRecord::kIdOffset]);
-    if (kind == nullptr || size <= 0 || static_cast<std::size_t>(size) > available.size())
+    const ProfileKind* kind = FindProfileKind(rec[QmRecord::kIdOffset]);
+    if (kind == nullptr)
         return false;
-    const fw::Bytes rec = available.first(static_cast<std::size_t>(size));
 
     const int beams = m_ctx.currentDataInfo.beams;
     const int cells = m_ctx.currentDataInfo.cells;
@@ -433,8 +435,10 @@ bool ProcessingRun::WriteWaveResults(ProcessedOutput& out)
 {
     // A burst that is not processed keeps the results of an earlier one in
     // the record: only this burst's own results are written.
-    if (!m_ctx.wave.ProcessBurst(false) || !m_ctx.wave.HasResults())
+    if (!m_ctx.wave.ProcessBurst(false) || !m_ctx.wave.HasResults()) {
+        ++m_counts.burstsWithoutResults;
         return false;
+    }
     const auto words = processed::FrequencyWords::FromUserConfig(m_ctx.userCopy);
     for (const processed::Record& r : processed::WaveResultRecords(m_ctx.wave, words))
         out.Write(r);
@@ -479,10 +483,9 @@ void ProcessingRun::ProcessRecords(CQmDataBuffer& scanner, ProcessedOutput& out,
 
     int headers = 0;
     int samples = 0;
-    const std::uint64_t length = scanner.GetLength();
     for (const std::uint8_t* p = scanner.FindFirstRecord(CQmDataBuffer::kAnyKnownId); p != nullptr;) {
-        const std::uint64_t position = static_cast<std::uint64_t>(std::max<std::int64_t>(0, scanner.GetLastRecordPosition()));
-        const fw::Bytes rec(p, static_cast<std::size_t>(length - std::min(position, length)));
+        // The readers get the record's own bytes, not the rest of the mapping.
+        const fw::Bytes rec = scanner.GetLastRecordBytes();
         const int id = p[QmRecord::kIdOffset];
         if (!QmRecord::IsDataRecordId(id) ||
             (QmRecord::HasTimeStamp(id) && !IsInTimeWindow(RecordTimeToSystemTime(rec), start, end))) {
@@ -526,6 +529,13 @@ bool ProcessingRun::Run()
     if (m_ctx.processedPath.empty())
         return false;
     PrepareProcessing();
+    // Without a raw file there is nothing to process: a raw file beside a
+    // processed file of another configuration is not this workspace's, and
+    // its profiles would all be measured against the wrong configuration.
+    if (!m_ctx.rawFileFlag) {
+        fw::Notify(NoRawFileText(), fw::PromptKind::Error);
+        return false;
+    }
 
     const int beams = m_ctx.currentDataInfo.beams;
     const int cells = m_ctx.currentDataInfo.cells;
@@ -570,6 +580,14 @@ bool ProcessingRun::Run()
 
         CQmDataBuffer scanner(view, length, 1, 3, 1);
         ProcessRecords(scanner, out, expected);
+        if (WroteNothingOfWhatItMet()) {
+            // Never replace a processed file with one that holds nothing.
+            mapping.Close();
+            fw::Notify(m_ctx.rawPath + "\rNothing was processed." + SkippedText() +
+                           " The processed data file was not changed.",
+                       fw::PromptKind::Error);
+            return false;
+        }
         if (m_lastProgress < 100 && m_ctx.app.progressPane != nullptr)
             m_ctx.app.progressPane->SetProgress(100);
         m_lastProgress = 100;
@@ -581,5 +599,38 @@ bool ProcessingRun::Run()
     }
     mapping.Close();
     m_ctx.processedFileFlag = true;
+    if (m_counts.skippedProfiles > 0)
+        fw::Notify(m_ctx.rawPath + "\rThe processed data file was written." + SkippedText(), fw::PromptKind::Warning);
     return true;
+}
+
+bool ProcessingRun::WroteNothingOfWhatItMet() const noexcept
+{
+    const bool met = m_counts.skippedProfiles > 0 || m_counts.burstsWithoutResults > 0;
+    return met && m_counts.profiles == 0 && m_counts.bursts == 0;
+}
+
+std::string ProcessingRun::SkippedText() const
+{
+    std::string text;
+    const int skipped = m_counts.skippedProfiles;
+    if (skipped == 1)
+        text += " 1 profile record was skipped: it is too short for ";
+    else if (skipped > 1)
+        text += " " + std::to_string(skipped) + " profile records were skipped: they are too short for ";
+    if (skipped > 0)
+        text += std::to_string(m_ctx.currentDataInfo.beams) + " beams x " + std::to_string(m_ctx.currentDataInfo.cells) +
+                " cells.";
+    if (m_counts.bursts == 0 && m_counts.burstsWithoutResults > 0)
+        text += " No wave burst gave results.";
+    return text;
+}
+
+std::string ProcessingRun::NoRawFileText() const
+{
+    if (m_ctx.rawPath.empty())
+        return m_ctx.processedPath +
+               "\rNo raw data file was found beside the processed data file: there is no raw data to process.";
+    return m_ctx.rawPath + "\rThe raw data file's configuration differs from the processed data file's: "
+                           "it was not opened with the workspace and cannot be processed.";
 }

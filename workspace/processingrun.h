@@ -79,6 +79,7 @@ struct ProcessingCounts {
     int profiles = 0;        // profiles written with their quality record
     int skippedProfiles = 0; // profile records too short for beams x cells
     int bursts = 0;          // wave bursts whose results were written
+    int burstsWithoutResults = 0; // collected bursts that gave no results
 };
 
 class ProcessingRun {
@@ -93,6 +94,10 @@ public:
     // and sets the noise level. Always true.
     bool ApplyProcessingSettings(CQmConf& conf);
     // The whole run; true when the processed file was written completely.
+    // Refused (false, a message, no file touched) without a raw file. A run
+    // that met profiles or bursts and wrote none of them keeps the earlier
+    // processed file and fails; one that skipped profiles says how many
+    // once the file is in place.
     bool RunProcessing();
     // Rates the scanner's current record and writes it and its quality
     // record. False (nothing written) for a record too short for the beams
@@ -130,6 +135,12 @@ private:
     void ReportProgress(std::uint64_t position, double expected);
     double ExpectedLength(std::uint64_t mappingLength) const;
     void ProcessRecords(CQmDataBuffer& scanner, ProcessedOutput& out, double expected);
+    // Profiles or bursts were met and not one of them was written.
+    bool WroteNothingOfWhatItMet() const noexcept;
+    // What the run skipped and why, each part led by a blank; empty when
+    // nothing was skipped.
+    std::string SkippedText() const;
+    std::string NoRawFileText() const;
 
     ProcessingContext& m_ctx;
     ProcessingCounts m_counts;

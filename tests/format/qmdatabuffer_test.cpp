@@ -95,6 +95,34 @@ TEST(QmDataBuffer, Id36IsTwentyFourBytesWhateverItsSizeBytesHold)
     }
 }
 
+TEST(QmDataBuffer, LastRecordBytesAreTheRecordsOwn)
+{
+    const auto wave36 = RecordBuilder(0x36, 24).U16(2, 0x0C00).Build(); // no size word
+    const auto a = Profile(1), b = WaveResult(2);
+    const auto block = Concat({a, wave36, b, std::vector<std::uint8_t>(16, 0)});
+    CQmDataBuffer buf(block.data(), block.size());
+    EXPECT_TRUE(buf.GetLastRecordBytes().empty()); // nothing found yet
+    struct Step {
+        std::size_t offset;
+        std::size_t size;
+    };
+    const Step steps[] = {{0, a.size()}, {a.size(), 24}, {a.size() + 24, b.size()}};
+    ASSERT_NE(buf.FindFirstRecord(CQmDataBuffer::kAnyKnownId), nullptr);
+    for (const Step& s : steps) {
+        const fw::Bytes rec = buf.GetLastRecordBytes();
+        EXPECT_EQ(rec.data(), block.data() + s.offset);
+        EXPECT_EQ(rec.size(), s.size) << "bounded by the record, not by the rest of the block";
+        // Asking for another id afterwards does not change the record's bytes.
+        buf.m_wantedId = 0x21;
+        EXPECT_EQ(buf.GetLastRecordBytes().size(), s.size);
+        buf.m_wantedId = CQmDataBuffer::kAnyKnownId;
+        buf.FindNextRecord();
+    }
+    // A fresh scan that finds nothing has no record.
+    EXPECT_EQ(buf.FindFirstRecord(0x2A), nullptr);
+    EXPECT_TRUE(buf.GetLastRecordBytes().empty());
+}
+
 TEST(QmDataBuffer, RecordsShorterThanTenBytesAreNotAccepted)
 {
     // A checksum-valid 8-byte record (size word 4) of a known id.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -218,6 +219,136 @@ TEST(WorkspaceProcessing, OnlyAProcessedFileCannotBeProcessedAgain)
     EXPECT_EQ(testdata::ReadFile(dir / "x.wpb"), before);
     // The processed file's configuration now stands for the raw one.
     EXPECT_EQ(doc.m_rawFileInfo.m_conf.GetNumberOfCells(), 5);
+}
+
+// ------------------------------------------------------------ folder cases
+
+// What a run did to the folder's processed file.
+enum class Outcome { Kept, Rewritten };
+
+// The ids of the records after the configuration block.
+std::vector<std::uint8_t> RecordIds(const Bytes& file)
+{
+    std::vector<std::uint8_t> ids;
+    if (file.size() < 784)
+        return ids;
+    CQmDataBuffer scanner(file.data() + 784, file.size() - 784);
+    for (const std::uint8_t* p = scanner.FindFirstRecord(CQmDataBuffer::kAnyKnownId); p != nullptr;
+         p = scanner.FindNextRecord())
+        ids.push_back(p[1]);
+    return ids;
+}
+
+// The processed file a run writes for `file` (made in a folder of its own).
+Bytes ProcessedFileOf(const testdata::ProcessingFile& file)
+{
+    testdata::TempDir scratch;
+    file.Write(scratch / "x.wpr");
+    OpenedDocument opened(scratch / "x.wpr", file);
+    EXPECT_TRUE(opened.doc->RunProcessing());
+    return testdata::ReadFile(scratch / "x.wpb");
+}
+
+TEST(WorkspaceProcessing, FolderCasesNeverReplaceTheProcessedFileWithNothing)
+{
+    // x.wpr: 4 profiles of 3 beams x 5 cells.
+    const testdata::ProcessingFile raw = testdata::MakeProcessingFile({});
+    // Processed from 2 of its profiles: the same configuration.
+    testdata::ProcessingFileSpec twoProfiles;
+    twoProfiles.profiles = 2;
+    const Bytes alike = ProcessedFileOf(testdata::MakeProcessingFile(twoProfiles));
+    // Processed from a deployment of 8 cells: another configuration.
+    testdata::ProcessingFileSpec eightCells;
+    eightCells.cells = 8;
+    const testdata::ProcessingFile raw8 = testdata::MakeProcessingFile(eightCells);
+    const Bytes different = ProcessedFileOf(raw8);
+    // The 8-cell configuration over profiles of 5 cells: every profile is
+    // too short for it.
+    testdata::ProcessingFile tooShort = raw;
+    tooShort.bytes.assign(raw8.bytes.begin(), raw8.bytes.begin() + 784);
+    for (const Bytes& profile : raw.profiles)
+        tooShort.bytes.insert(tooShort.bytes.end(), profile.begin(), profile.end());
+
+    const std::string mismatch = "\rThe raw data file's configuration differs from the processed data file's: "
+                                 "it was not opened with the workspace and cannot be processed.";
+    const std::string alone =
+        "\rNo raw data file was found beside the processed data file: there is no raw data to process.";
+    const std::string nothing = "\rNothing was processed. 4 profile records were skipped: they are too short for "
+                                "3 beams x 8 cells. The processed data file was not changed.";
+    struct Case {
+        const char* name;
+        const testdata::ProcessingFile* rawFile; // null: no x.wpr
+        const Bytes* processed;                  // the x.wpb before the run
+        const char* opened;
+        bool result;
+        const char* messageFile; // the file the message names, "" for none
+        std::string message;
+        Outcome outcome;
+    };
+    const std::vector<std::uint8_t> fourPairs{0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A};
+    const Case cases[] = {
+        {"alike, raw opened", &raw, &alike, "x.wpr", true, "", "", Outcome::Rewritten},
+        {"alike, processed opened", &raw, &alike, "x.wpb", true, "", "", Outcome::Rewritten},
+        {"different, raw opened", &raw, &different, "x.wpr", true, "", "", Outcome::Rewritten},
+        {"different, processed opened", &raw, &different, "x.wpb", false, "x.wpr", mismatch, Outcome::Kept},
+        {"processed alone", nullptr, &alike, "x.wpb", false, "x.wpb", alone, Outcome::Kept},
+        {"every profile too short", &tooShort, &different, "x.wpr", false, "x.wpr", nothing, Outcome::Kept},
+    };
+    ASSERT_FALSE(alike.empty());
+    ASSERT_FALSE(different.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testdata::TempDir dir;
+        if (c.rawFile != nullptr)
+            c.rawFile->Write(dir / "x.wpr");
+        {
+            std::FILE* f = std::fopen((dir / "x.wpb").c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(c.processed->data(), 1, c.processed->size(), f);
+            std::fclose(f);
+        }
+        const Bytes before = testdata::ReadFile(dir / "x.wpb");
+        fw::RecordingPrompt prompt;
+        fw::ScopedPrompt scope(prompt);
+
+        // Opened as the application opens it: the companions, then the
+        // information of each file found.
+        AppState app;
+        fw::RecordingProgressPane progress;
+        app.progressPane = &progress;
+        CountingEngine engine;
+        COmbrelGUIDoc doc(app);
+        ASSERT_TRUE(doc.SetDataFile((dir / c.opened).string()));
+        doc.SetCurrentQualityEngine(engine);
+        if (doc.HasRawDataFile())
+            ASSERT_TRUE(doc.m_rawFileInfo.ReadHeader(testdata::ReadFile(doc.GetRawDataPath())));
+        if (doc.HasProcessedDataFile())
+            ASSERT_TRUE(doc.m_processedFileInfo.ReadHeader(before));
+        const CSystemTime first(raw.profileTimes.front());
+        const CSystemTime last(raw.profileTimes.back());
+        doc.m_rawFileInfo.m_mainData.SetTimeRange(first, last);
+        app.fileFirstTime = app.windowStart = first;
+        app.fileLastTime = app.windowEnd = last;
+
+        const bool flagBefore = doc.HasProcessedDataFile();
+        EXPECT_EQ(doc.RunProcessing(), c.result);
+        if (c.message.empty())
+            EXPECT_TRUE(prompt.entries.empty());
+        else
+            EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{(dir / c.messageFile).string() + c.message}));
+        const Bytes after = testdata::ReadFile(dir / "x.wpb");
+        if (c.outcome == Outcome::Kept) {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(doc.HasProcessedDataFile(), flagBefore);
+        } else {
+            EXPECT_NE(after, before);
+            EXPECT_EQ(RecordIds(after), fourPairs);
+            EXPECT_TRUE(doc.HasProcessedDataFile());
+        }
+        // The raw file is never written.
+        if (c.rawFile != nullptr)
+            EXPECT_EQ(testdata::ReadFile(dir / "x.wpr"), c.rawFile->bytes);
+    }
 }
 
 } // namespace

@@ -431,6 +431,115 @@ TEST_F(ProcessingRunTest, ShortProfileRecordsAreSkippedAndCounted)
     EXPECT_EQ(run.Counts().profiles, 4);
     EXPECT_EQ(Ids(Walk(testdata::ReadFile(ws.processedPath))),
               (std::vector<std::uint8_t>{0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A}));
+    // Told once, after the file is in place.
+    ASSERT_EQ(prompt.entries.size(), 1u);
+    EXPECT_EQ(prompt.entries[0].text, ws.rawPath + "\rThe processed data file was written. 1 profile record was "
+                                                   "skipped: it is too short for 3 beams x 5 cells.");
+    EXPECT_EQ(prompt.entries[0].kind, fw::PromptKind::Warning);
+    EXPECT_TRUE(ws.processedFileFlag);
+}
+
+TEST_F(ProcessingRunTest, TheTimeIsReadFromTheRecordsOwnBytes)
+{
+    // A checksum-valid 10-byte 0x2A record, 2037-01-01 21:00:00: too short
+    // for the milliseconds word its kind carries at byte 10, so it has no
+    // time; the bytes after it belong to the next profile.
+    const Bytes tenBytes{0xA5, 0x2A, 0x05, 0x00, 0x00, 0x00, 0x01, 0x21, 0x37, 0x01};
+    ASSERT_EQ(CQmDataBuffer::AcceptedSize(tenBytes.data(), tenBytes.size(), 0x2A), 10u);
+    const auto file = testdata::MakeProcessingFile({});
+    testdata::ProcessingFile damaged = file;
+    const std::size_t at = 784 + file.profiles[0].size();
+    damaged.bytes.insert(damaged.bytes.begin() + static_cast<long>(at), tenBytes.begin(), tenBytes.end());
+    damaged.Write(dir / "ten.wpr");
+
+    Workspace ws;
+    ws.Attach(dir / "ten.wpr", damaged);
+    // A window that would hold the record's clock.
+    ws.app.windowEnd = CSystemTime(testdata::MakeTime(2038, 1, 1, 0, 0, 0));
+    ws.rawInfo.m_mainData.SetSpan(ws.app.windowStart, ws.app.windowEnd);
+    ProcessingRun run(ws.context);
+    ASSERT_TRUE(run.RunProcessing());
+    // Passed over as a record without a time, not met as a profile.
+    EXPECT_EQ(run.Counts().skippedProfiles, 0);
+    EXPECT_EQ(run.Counts().profiles, 4);
+    EXPECT_TRUE(prompt.entries.empty());
+    EXPECT_EQ(ws.lastInWindow, CSystemTime(file.profileTimes.back()));
+}
+
+// An earlier processed file that a failed run must leave as it was.
+Bytes EarlierProcessedFile(const fs::path& path)
+{
+    const Bytes bytes{0xA5, 0x00, 0x11, 0x22, 0x33};
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return bytes;
+}
+
+TEST_F(ProcessingRunTest, RunThatWritesNothingOfWhatItMetFails)
+{
+    const std::vector<std::uint8_t> G{0x60, 0x61, 0x61, 0x62, 0x67, 0x63};
+    const std::vector<std::uint8_t> P4{0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A, 0x20, 0x6A};
+    const std::string skipped = " 4 profile records were skipped: they are too short for 3 beams x 8 cells.";
+    struct Case {
+        const char* name;
+        bool profilesTooShort; // the configuration claims 8 cells
+        bool burst;            // one burst after the last profile
+        bool burstComplete;    // else 5 of its 8 samples: no results
+        bool result;
+        std::string message;   // after the raw path
+        fw::PromptKind kind;
+        std::vector<std::uint8_t> ids; // of the processed file afterwards; empty: the earlier file kept
+    };
+    const Case cases[] = {
+        {"profiles, no burst", false, false, true, true, "", fw::PromptKind::Information, P4},
+        {"profiles, a burst without results", false, true, false, true, "", fw::PromptKind::Information, P4},
+        {"every profile too short, a burst with results", true, true, true, true,
+         "\rThe processed data file was written." + skipped, fw::PromptKind::Warning, G},
+        {"every profile too short, no burst", true, false, true, false,
+         "\rNothing was processed." + skipped + " The processed data file was not changed.", fw::PromptKind::Error, {}},
+        {"every profile too short, a burst without results", true, true, false, false,
+         "\rNothing was processed." + skipped + " No wave burst gave results. The processed data file was not changed.",
+         fw::PromptKind::Error, {}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testdata::ProcessingFileSpec spec;
+        if (c.burst)
+            spec.burstAfter = {3};
+        if (!c.burstComplete)
+            spec.burst = [](int) {
+                testdata::WaveBurst b = testdata::PatternBurst(8, false);
+                b.samples.resize(5);
+                return b;
+            };
+        const auto file = testdata::MakeProcessingFile(spec);
+        const std::string name = "m" + std::to_string(index++);
+        file.Write(dir / (name + ".wpr"));
+        const Bytes earlier = EarlierProcessedFile(dir / (name + ".wpb"));
+        Workspace ws;
+        ws.Attach(dir / (name + ".wpr"), file);
+        if (c.profilesTooShort)
+            ws.rawInfo.m_config.m_cells = 8;
+        prompt.entries.clear();
+        ProcessingRun run(ws.context);
+        EXPECT_EQ(run.RunProcessing(), c.result);
+        EXPECT_EQ(ws.processedFileFlag, c.result);
+        if (c.message.empty()) {
+            EXPECT_TRUE(prompt.entries.empty());
+        } else {
+            ASSERT_EQ(prompt.entries.size(), 1u);
+            EXPECT_EQ(prompt.entries[0].text, ws.rawPath + c.message);
+            EXPECT_EQ(prompt.entries[0].kind, c.kind);
+        }
+        if (c.ids.empty())
+            EXPECT_EQ(testdata::ReadFile(ws.processedPath), earlier);
+        else
+            EXPECT_EQ(Ids(Walk(testdata::ReadFile(ws.processedPath))), c.ids);
+        EXPECT_EQ(Names(dir.Path()).count(name + ".wpb"), 1u);
+        EXPECT_EQ(Names(dir.Path()).size(), 2u * static_cast<std::size_t>(index)) << "a temporary file left behind";
+    }
 }
 
 TEST_F(ProcessingRunTest, TooManyBeamsOrCellsRefuseBeforeAnythingIsCreated)
@@ -533,16 +642,6 @@ private:
     bool active_ = false;
 };
 
-// An earlier processed file that a failed run must leave as it was.
-Bytes EarlierProcessedFile(const fs::path& path)
-{
-    const Bytes bytes{0xA5, 0x00, 0x11, 0x22, 0x33};
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return bytes;
-}
-
 TEST_F(ProcessingRunTest, ReadOnlyFolderKeepsTheEarlierFile)
 {
     const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
@@ -605,6 +704,77 @@ TEST_F(ProcessingRunTest, WriteFailingMidRunKeepsTheEarlierFile)
     EXPECT_EQ(testdata::ReadFile(dir / "run.wpb"), earlier);
     EXPECT_EQ(Names(dir.Path()), (std::set<std::string>{"run.wpr", "run.wpb"}));
     raw.ExpectUnchanged();
+}
+
+// Takes the folder's write permission when the run reports 100 %, just
+// before the processed file is committed.
+struct FolderLockingPane final : fw::ProgressPane {
+    explicit FolderLockingPane(fs::path folder) : dir(std::move(folder)) {}
+    void ShowProgress(const std::string&) override {}
+    void HideProgress() override {}
+    void SetProgress(std::int32_t percentage) override
+    {
+        if (percentage == 100)
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    fs::path dir;
+};
+
+TEST_F(ProcessingRunTest, CommitFailingAtTheEndKeepsTheEarlierFile)
+{
+    // A small output stays in the write buffer until the commit: every
+    // write succeeds and the file system refuses only at the commit.
+    struct Case {
+        const char* name;
+        bool sizeLimit;    // files may grow just beyond the configuration block
+        bool folderLocked; // the folder turns read-only before the commit
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"disk full at the commit", true, false, "\rDisk full."},
+        {"file not renamed at the commit", false, true, "\rAccess denied."},
+    };
+    const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testdata::TempDir d;
+        file.Write(d / "run.wpr");
+        const Bytes earlier = EarlierProcessedFile(d / "run.wpb");
+        const RawSnapshot raw(d / "run.wpr");
+        Workspace ws;
+        ws.Attach(d / "run.wpr", file);
+        FolderLockingPane locking(d.Path());
+        if (c.folderLocked)
+            ws.app.progressPane = &locking;
+        prompt.entries.clear();
+
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = 784 + 100;
+        if (c.sizeLimit)
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        bool result = true;
+        ProcessingRun run(ws.context);
+        {
+            ScopedFileModesApply modes;
+            result = run.RunProcessing();
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+        fs::permissions(d.Path(), fs::perms::owner_all);
+
+        // Everything was handed to the file before it failed.
+        EXPECT_EQ(run.Counts().profiles, 4);
+        EXPECT_EQ(run.Counts().bursts, 1);
+        EXPECT_FALSE(result);
+        EXPECT_FALSE(ws.processedFileFlag);
+        EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{ws.processedPath + c.cause}));
+        EXPECT_EQ(testdata::ReadFile(d / "run.wpb"), earlier);
+        EXPECT_EQ(Names(d.Path()), (std::set<std::string>{"run.wpr", "run.wpb"}));
+        raw.ExpectUnchanged();
+    }
 }
 
 TEST_F(ProcessingRunTest, ProcessedPathNamingTheRawFileIsRefused)
