@@ -135,6 +135,8 @@ inline constexpr std::array<ViewFileEntry, 31> kRawViewFiles{{
     {".nmea", "NMEA (.nmea)"},
 }};
 
+// The processed export's list names exactly the files the processed current
+// and wave exports write ("_p.nmea" and ".wdr" among them).
 inline constexpr std::array<ViewFileEntry, 24> kProcessedViewFiles{{
     {".whr", "Header (.whr)"},          {"_p.dat", "Velocity (.dat)"},    {"_p.csv", "Profile (.csv)"},
     {"_p.sen", "Sensor (.sen)"},        {"_p.v1", "Velocity (.v1)"},      {"_p.v2", "Velocity (.v2)"},
@@ -142,8 +144,8 @@ inline constexpr std::array<ViewFileEntry, 24> kProcessedViewFiles{{
     {"_p.a2", "Amplitude (.a2)"},       {"_p.a3", "Amplitude (.a3)"},     {"_p.a4", "Amplitude (.a4)"},
     {"_p.c1", "Correlation (.c1)"},     {"_p.c2", "Correlation (.c2)"},   {"_p.c3", "Correlation (.c3)"},
     {"_p.c4", "Correlation (.c4)"},     {".wap", "Wave par (.wap)"},      {".wds", "Wave dir spectrum (.wds)"},
-    {".wbd", "Wave bands (.wbd)"},      {".was", "Wave spectrum (.was)"}, {".wcf", "Wave fourier (.wcf)"},
-    {".wst", "Wave AST (.wst)"},        {".wft", "Wavector (.wft)"},      {".nmea", "NMEA (.nmea)"},
+    {".wdr", "Wave directions (.wdr)"}, {".was", "Wave spectrum (.was)"}, {".wcf", "Wave fourier (.wcf)"},
+    {".wst", "Wave AST (.wst)"},        {".wft", "Wavector (.wft)"},      {"_p.nmea", "NMEA (.nmea)"},
 }};
 
 // Every bit the raw-export dialog can set.

@@ -4,11 +4,11 @@
 #include "workspace/ombrelguidoc.h"
 
 #include "platform/file.h"
-#include "platform/prompt.h"
 #include "platform/splitpath.h"
 #include "rawexport/exportselection.h"
 #include "rawexport/qmfile.h"
 #include "workspace/appstate.h"
+#include "workspace/recordwalk.h"
 
 #include <memory>
 
@@ -179,7 +179,7 @@ bool COmbrelGUIDoc::ExportProcessedHeaderOnly(const std::string& folder, std::in
         header.Close();
     } catch (const fw::FileException& e) {
         header.Abort();
-        fw::Notify(path + e.GetMessageText(), fw::PromptKind::Error);
+        walk::ReportFileError(e);
         return false;
     }
     return true;

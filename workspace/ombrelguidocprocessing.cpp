@@ -2,6 +2,7 @@
 // members to the processing run.
 #include "workspace/ombrelguidoc.h"
 #include "workspace/processingrun.h"
+#include "workspace/recordwalk.h"
 
 ProcessingContext COmbrelGUIDoc::ProcessingMembers()
 {
@@ -60,8 +61,9 @@ bool COmbrelGUIDoc::CopyRecord(fw::Bytes record, ProcessedOutput& out)
     return ProcessingRun(context).CopyRecord(record, out);
 }
 
+// The exports test every record: without building a run (and its sample
+// block) each time.
 bool COmbrelGUIDoc::IsInTimeWindow(const CSystemTime& time, const CSystemTime& start, const CSystemTime& end)
 {
-    ProcessingContext context = ProcessingMembers();
-    return ProcessingRun(context).IsInTimeWindow(time, start, end);
+    return walk::IsInTimeWindow(time, start, end, m_firstInWindowTime, m_lastInWindowTime);
 }

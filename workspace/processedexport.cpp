@@ -10,13 +10,12 @@
 #include "format/oceanhelpers.h"
 #include "format/qmdatabuffer.h"
 #include "format/qmrecord.h"
-#include "platform/outofmemory.h"
-#include "platform/prompt.h"
 #include "platform/splitpath.h"
 #include "platform/strformat.h"
 #include "rawexport/exportselection.h"
 #include "rawexport/qmfile.h"
 #include "workspace/appstate.h"
+#include "workspace/recordwalk.h"
 
 #include <algorithm>
 #include <array>
@@ -58,45 +57,6 @@ const std::uint8_t* FindNext(CQmDataBuffer& scanner, std::uint8_t id)
 double Mean(double a, double b) { return (a + b) / 2.0; }
 std::uint16_t HalfSum(std::uint16_t a, std::uint16_t b) { return static_cast<std::uint16_t>((a + b) / 2); }
 
-// Progress of one walk over the mapping, as the processing run reports it:
-// the byte position against the part of the file the window covers; only
-// increases, never above 100, never a division by zero.
-class WalkProgress {
-public:
-    WalkProgress(fw::ProgressPane* pane, std::uint64_t length, const CSystemTime& start, const CSystemTime& end,
-                 const CSystemTime& fileFirst, const CSystemTime& fileLast)
-        : pane_(pane)
-    {
-        double expected = static_cast<double>(length);
-        const double fileSpan = static_cast<double>(fileLast.DiffMilliseconds(fileFirst));
-        const double windowSpan = static_cast<double>(end.DiffMilliseconds(start));
-        if (fileSpan > 0 && windowSpan > 0 && windowSpan < fileSpan)
-            expected = expected * windowSpan / fileSpan;
-        expected_ = expected > 0 ? expected : 1.0;
-    }
-    void Report(std::uint64_t position)
-    {
-        if (pane_ == nullptr)
-            return;
-        const double percent = std::min(100.0, static_cast<double>(position) * 100.0 / expected_);
-        const auto p = static_cast<std::int32_t>(percent);
-        if (p > last_) {
-            last_ = p;
-            pane_->SetProgress(p);
-        }
-    }
-    void Step()
-    {
-        if (pane_ != nullptr)
-            pane_->SetProgress(0);
-    }
-
-private:
-    fw::ProgressPane* pane_;
-    double expected_ = 1.0;
-    std::int32_t last_ = 0;
-};
-
 } // namespace
 
 // --- files
@@ -129,7 +89,7 @@ bool COmbrelGUIDoc::OpenProcessedExportFiles(const std::string& base, std::uint3
             const std::string path = base + row.ending + (row.count > 0 ? std::to_string(i + 1) : std::string());
             fw::FileException error(fw::FileException::none, path);
             if (!row.files[i].Open(path, fw::File::modeCreate | fw::File::modeWrite, &error)) {
-                fw::Notify(path + error.GetMessageText(), fw::PromptKind::Error);
+                walk::ReportFileError(error);
                 return false;
             }
         }
@@ -364,21 +324,30 @@ bool COmbrelGUIDoc::ExportProcessedData(const fw::OleDateTime& from, const fw::O
         return false;
     }
 
+    // One failure, one message: once a file has failed, a later failure
+    // (the files flushed after a full disk) is not reported again.
     bool ok = true;
+    auto fail = [&ok](const fw::FileException& e) {
+        if (ok)
+            walk::ReportFileError(e);
+        ok = false;
+    };
     CMemMapFile mapping;
+    bool locked = false;
     try {
+        errno = 0; // a stale value would name another cause
         if (mapping.Open(m_processedDataPath) == 0) {
             const int err = errno != 0 ? errno : ENOENT;
-            fw::MarkOutOfMemoryIf(err);
-            fw::ReportOutOfMemory();
             throw fw::FileException(fw::FileException::CauseFromErrno(err), m_processedDataPath, err);
         }
         const std::uint8_t* view = mapping.Lock();
+        locked = true;
         const std::uint64_t length = mapping.GetViewSize();
         CQmDataBuffer scanner(view, length, 1, 3, 1);
-        WalkProgress progress(m_app.progressPane, length, start, end, m_processedFileInfo.m_mainData.m_fileFirst,
-                              m_processedFileInfo.m_mainData.m_fileLast);
-        progress.Step();
+        walk::Progress progress(m_app.progressPane,
+                                walk::ExpectedLength(length, start, end, m_processedFileInfo.m_mainData.m_fileFirst,
+                                                     m_processedFileInfo.m_mainData.m_fileLast));
+        progress.Begin();
         const std::int64_t interval = m_rawFileInfo.m_config.m_measurementInterval;
         while (ReadNextProfile(scanner, start, end)) {
             if (CarriesOwnCounters(m_lastProfileId) || rawPings != 0) {
@@ -408,10 +377,10 @@ bool COmbrelGUIDoc::ExportProcessedData(const fw::OleDateTime& from, const fw::O
             progress.Report(static_cast<std::uint64_t>(std::max<std::int64_t>(scanner.Tell(), 0)));
         }
     } catch (const fw::FileException& e) {
-        fw::Notify(e.GetFileName() + e.GetMessageText(), fw::PromptKind::Error);
-        ok = false;
+        fail(e);
     }
-    mapping.Unlock();
+    if (locked)
+        mapping.Unlock();
     mapping.Close();
 
     // The header is written when asked for, even after a failed walk.
@@ -420,8 +389,7 @@ bool COmbrelGUIDoc::ExportProcessedData(const fw::OleDateTime& from, const fw::O
             m_headerFile.WriteString(AssembleProcessedHeader(base, bits, rawPings != 0));
         FlushProcessedExportFiles();
     } catch (const fw::FileException& e) {
-        fw::Notify(e.GetFileName() + e.GetMessageText(), fw::PromptKind::Error);
-        ok = false;
+        fail(e);
     }
     CloseProcessedExportFiles();
     if (m_app.progressPane != nullptr)

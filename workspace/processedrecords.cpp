@@ -93,7 +93,13 @@ std::uint16_t ScaledWord(double v, double k) noexcept
         return kMissingWord;
     // In single precision, as the stored results are the wave library's
     // floats: 0.02 Hz x 1000 gives 20, not 19.
-    const float t = settings::ToFloat(v) * settings::ToFloat(k);
+    const float value = settings::ToFloat(v);
+    // The largest word holds from the value that stands for 65534 / k on:
+    // 65.534 m is the float 65.53399658, whose product 65533.996 would
+    // truncate to 65533.
+    if (value >= settings::ToFloat(kLargestWord / k))
+        return kLargestWord;
+    const float t = value * settings::ToFloat(k);
     if (t < static_cast<float>(kLargestWord))
         return fw::LowWord(std::trunc(static_cast<double>(t)));
     return kLargestWord;

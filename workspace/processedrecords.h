@@ -35,7 +35,9 @@ inline constexpr int kMaxSeriesSamples = 2048;
 // (|v + 9| < 0.0001); otherwise t = v x k (in single precision, as the
 // values are the wave library's floats); below 65534 the integer part of t
 // kept in 16 bits (a negative t wraps, -0.5 x 1000 gives 0xFE0C, as the
-// files of the other platform hold it); 65534 otherwise, NaN included.
+// files of the other platform hold it); 65534 otherwise, NaN included, and
+// for every value from 65534 / k on (65.534 m x 1000 included, whose single
+// precision product lies just below 65534).
 std::uint16_t ScaledWord(double v, double k) noexcept;
 // v x k truncated to int32 (saturating), or `missing` for -9 and NaN.
 std::int32_t ScaledInt32(double v, double k, std::int32_t missing) noexcept;

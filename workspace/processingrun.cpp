@@ -9,6 +9,7 @@
 #include "platform/prompt.h"
 #include "records/settingsarchive.h"
 #include "workspace/processedrecords.h"
+#include "workspace/recordwalk.h"
 
 #include <QSaveFile>
 #include <QString>
@@ -157,12 +158,7 @@ bool NamesSameFile(const std::string& a, const std::string& b)
     return normal(a) == normal(b);
 }
 
-void ReportFileError(const fw::FileException& e)
-{
-    fw::MarkOutOfMemoryIf(e.GetOsError());
-    if (!fw::ReportOutOfMemory())
-        fw::Notify(e.GetFileName() + e.GetMessageText(), fw::PromptKind::Error);
-}
+void ReportFileError(const fw::FileException& e) { walk::ReportFileError(e); }
 
 } // namespace
 
@@ -339,17 +335,7 @@ bool ProcessingRun::ApplyProcessingSettings(CQmConf& conf)
 
 bool ProcessingRun::IsInTimeWindow(const CSystemTime& time, const CSystemTime& start, const CSystemTime& end)
 {
-    if (time.IsNull() || start.IsNull() || end.IsNull())
-        return false;
-    fw::SYSTEMTIME st = time.GetSystemTime();
-    st.wMilliseconds = 0;
-    const CSystemTime whole(st);
-    if (whole < start || whole > end)
-        return false;
-    if (m_ctx.firstInWindow.IsNull())
-        m_ctx.firstInWindow = time;
-    m_ctx.lastInWindow = time;
-    return true;
+    return walk::IsInTimeWindow(time, start, end, m_ctx.firstInWindow, m_ctx.lastInWindow);
 }
 
 // ---------------------------------------------------------------------------
@@ -465,27 +451,13 @@ bool ProcessingRun::WriteWaveResults(ProcessedOutput& out)
 
 double ProcessingRun::ExpectedLength(std::uint64_t mappingLength) const
 {
-    const auto length = static_cast<double>(mappingLength);
     const AppState& app = m_ctx.app;
-    const double first = app.fileFirstTime.GetOleDate();
-    const double last = app.fileLastTime.GetOleDate();
-    const double start = app.windowStart.GetOleDate();
-    const double end = app.windowEnd.GetOleDate();
-    if (first == 0.0 || last == 0.0 || start == 0.0 || end == 0.0)
-        return length;
-    const double expected = length * (end - start) / (last - first);
-    // A zero or unset span has no share of the file: the whole of it is expected.
-    if (!std::isfinite(expected) || !(last - first > 0.0) || !(expected >= 1.0))
-        return length;
-    return expected;
+    return walk::ExpectedLength(mappingLength, app.windowStart, app.windowEnd, app.fileFirstTime, app.fileLastTime);
 }
 
 void ProcessingRun::ReportProgress(std::uint64_t position, double expected)
 {
-    if (!(expected >= 1.0))
-        return;
-    const double share = std::floor(static_cast<double>(position) * 100.0 / expected);
-    const std::int32_t percent = share >= 100.0 ? 100 : (share > 0.0 ? static_cast<std::int32_t>(share) : 0);
+    const std::int32_t percent = walk::Percent(position, expected);
     if (percent <= m_lastProgress)
         return;
     m_lastProgress = percent;

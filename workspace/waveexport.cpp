@@ -7,9 +7,8 @@
 
 #include "format/memmapfile.h"
 #include "format/qmdatabuffer.h"
-#include "platform/outofmemory.h"
-#include "platform/prompt.h"
 #include "workspace/appstate.h"
+#include "workspace/recordwalk.h"
 
 #include <algorithm>
 #include <array>
@@ -86,18 +85,10 @@ std::string BurstText(WaveFile file, const CWaveDataEx& wave, std::int32_t burst
     return text;
 }
 
-// The share of the mapping the window covers, as day numbers; the whole
-// mapping when the file's span has no length (or the times are unset).
-double ExpectedBytes(std::uint64_t length, const CSystemTime& from, const CSystemTime& to, const CDataInfo& span)
-{
-    const auto whole = static_cast<double>(length);
-    const double first = span.m_spanFirst.IsNull() ? span.m_fileFirst.GetOleDate() : span.m_spanFirst.GetOleDate();
-    const double last = span.m_spanLast.IsNull() ? span.m_fileLast.GetOleDate() : span.m_spanLast.GetOleDate();
-    const double expected = whole * (to.GetOleDate() - from.GetOleDate()) / (last - first);
-    if (!(last - first > 0.0) || !std::isfinite(expected) || !(expected >= 1.0))
-        return whole > 0 ? whole : 1.0;
-    return expected;
-}
+// The chosen span of the processed file's main data kind; the file's own
+// first and last time where no span was chosen.
+const CSystemTime& SpanFirst(const CDataInfo& span) { return span.m_spanFirst.IsNull() ? span.m_fileFirst : span.m_spanFirst; }
+const CSystemTime& SpanLast(const CDataInfo& span) { return span.m_spanLast.IsNull() ? span.m_fileLast : span.m_spanLast; }
 
 } // namespace
 
@@ -120,9 +111,12 @@ bool COmbrelGUIDoc::ExportWaveData(const fw::OleDateTime& from, const fw::OleDat
 
     std::array<fw::TextFile, kWaveFiles> files;
     fw::ProgressPane* pane = m_app.progressPane;
+    // One failure, one message: once a file has failed, a later failure
+    // (the files flushed after a full disk) is not reported again.
     bool ok = true;
-    auto fail = [&ok](const std::string& what, const std::string& cause) {
-        fw::Notify(what + cause, fw::PromptKind::Error);
+    auto fail = [&ok](const fw::FileException& e) {
+        if (ok)
+            walk::ReportFileError(e);
         ok = false;
     };
 
@@ -139,22 +133,20 @@ bool COmbrelGUIDoc::ExportWaveData(const fw::OleDateTime& from, const fw::OleDat
             files[i].WriteString(StartText(static_cast<WaveFile>(i), m_waveData));
         }
 
-        errno = 0;
+        errno = 0; // a stale value would name another cause
         if (mapping.Open(m_processedDataPath) == 0) {
             const int err = errno != 0 ? errno : ENOENT;
-            fw::MarkOutOfMemoryIf(err);
             throw fw::FileException(fw::FileException::CauseFromErrno(err), m_processedDataPath, err);
         }
         const std::uint8_t* view = mapping.Lock();
         locked = true;
         const std::uint64_t length = mapping.GetViewSize();
         CQmDataBuffer scanner(view, length, 1, 3, 1);
-        const double expected = ExpectedBytes(length, start, end, m_processedFileInfo.m_mainData);
-        if (pane != nullptr)
-            pane->SetProgress(0);
+        const CDataInfo& span = m_processedFileInfo.m_mainData;
+        walk::Progress progress(pane, walk::ExpectedLength(length, start, end, SpanFirst(span), SpanLast(span)));
+        progress.Begin();
         m_waveBurstCount = 0;
         m_badBurstCount = 0;
-        std::int32_t lastProgress = 0;
 
         for (;;) {
             const WaveBurstRead read = ReadNextWaveBurst(scanner, start, end);
@@ -172,19 +164,10 @@ bool COmbrelGUIDoc::ExportWaveData(const fw::OleDateTime& from, const fw::OleDat
             for (int i = Parameters; i < kWaveFiles; ++i)
                 if (files[i].IsOpen())
                     files[i].WriteString(BurstText(static_cast<WaveFile>(i), m_waveData, m_waveBurstCount));
-            const double percent =
-                std::min(100.0, static_cast<double>(std::max<std::int64_t>(scanner.Tell(), 0)) * 100.0 / expected);
-            const auto p = static_cast<std::int32_t>(percent);
-            if (p > lastProgress && pane != nullptr) {
-                lastProgress = p;
-                pane->SetProgress(p);
-            }
+            progress.Report(static_cast<std::uint64_t>(std::max<std::int64_t>(scanner.Tell(), 0)));
         }
     } catch (const fw::FileException& e) {
-        if (!fw::ReportOutOfMemory())
-            fail(e.GetFileName(), e.GetMessageText());
-        else
-            ok = false;
+        fail(e);
     }
     if (locked)
         mapping.Unlock();
@@ -198,7 +181,7 @@ bool COmbrelGUIDoc::ExportWaveData(const fw::OleDateTime& from, const fw::OleDat
             if (f.IsOpen())
                 f.Close();
     } catch (const fw::FileException& e) {
-        fail(e.GetFileName(), e.GetMessageText());
+        fail(e);
     }
     for (auto& f : files)
         if (f.IsOpen())

@@ -244,7 +244,10 @@ TEST(ExportDialogs, ViewFileListHoldsTheFilesThatExist)
 TEST(ExportDialogs, ProcessedViewFilesAndFolderWithoutSeparator)
 {
     testdata::TempDir dir;
-    for (const char* name : {"deploy_p.v1", "deploy.whr", "deploy_p.csv", "deploy.wst"})
+    // The files the processed exports write, and two they never write (a
+    // ".wbd" and an ".nmea" without "_p" belong to another export).
+    for (const char* name : {"deploy_p.v1", "deploy.whr", "deploy_p.csv", "deploy.wst", "deploy_p.nmea", "deploy.wdr",
+                             "deploy.wbd", "deploy.nmea"})
         std::ofstream(dir / name) << "x\n";
     Harness h;
     auto in = Inputs(3, 0x8000001, dir.Path().string());
@@ -257,7 +260,16 @@ TEST(ExportDialogs, ProcessedViewFilesAndFolderWithoutSeparator)
     QStringList texts;
     for (int i = 0; i < list->count(); ++i)
         texts << list->itemText(i);
-    EXPECT_EQ(texts, (QStringList{"Header (.whr)", "Profile (.csv)", "Velocity (.v1)", "Wave AST (.wst)"}));
+    EXPECT_EQ(texts, (QStringList{"Header (.whr)", "Profile (.csv)", "Velocity (.v1)", "Wave directions (.wdr)",
+                                  "Wave AST (.wst)", "NMEA (.nmea)"}));
+    // The viewer gets the file the export wrote.
+    fw::RecordingShellServices shell;
+    fw::ScopedShellServices scopedShell(shell);
+    emit list->activated(5);
+    emit list->activated(3);
+    EXPECT_EQ(shell.openedFiles, (std::vector<std::string>{(dir / "deploy_p.nmea").string(), (dir / "deploy.wdr").string()}));
+    list->setCurrentIndex(5);
+    Grab(dlg, "export_processed_dialog_view_files");
 }
 
 TEST(ExportDialogs, BrowseKeepsTheFolderWhole)

@@ -74,4 +74,19 @@ private:
     std::filesystem::path path_;
 };
 
+// A full disk for the test's own writes: while the object lives, no file of
+// the process may grow beyond `bytes` (a write past it fails as a full disk
+// does, EFBIG, "Disk full."; the signal such a write raises is ignored).
+class ScopedFileSizeLimit {
+public:
+    explicit ScopedFileSizeLimit(std::uint64_t bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    std::uint64_t savedCurrent_ = 0;
+    void (*savedHandler_)(int) = nullptr;
+};
+
 } // namespace testdata

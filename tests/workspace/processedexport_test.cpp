@@ -2,20 +2,27 @@
 #include "format/qmdatabuffer.h"
 #include "format/qmrecord.h"
 #include "platform/le.h"
+#include "platform/outofmemory.h"
 #include "platform/progresspane.h"
 #include "platform/prompt.h"
 #include "rawexport/exportselection.h"
 #include "workspace/appstate.h"
 #include "workspace/ombrelguidoc.h"
 #include "workspace/processedrecords.h"
+#include "workspace/recordwalk.h"
 
 #include "testdata/filewriter.h"
 #include "testdata/processingfiles.h"
 #include "testdata/times.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,19 +167,27 @@ TEST(ProcessedCurrentExport, InfoSentenceChecksumAndCountersWithoutRawPings)
     testdata::ProcessingFileSpec spec;
     spec.profiles = 2;
     ProcessedFixture f(spec);
+    // A worked case: a blanking of 50 cm along the beam is 0.5 m x cos 25
+    // degrees = 0.453 m vertical ("0.45"; without the cm factor "45.32"), a
+    // cell of 2 m is 1.81 m vertical; the head serial "WPH 2031" loses its
+    // blank; XYZ coordinates (1).
+    CConfig& model = f.doc->m_rawFileInfo.m_config;
+    model.m_blanking = 50.0;
+    model.m_cellSize = 2.0;
+    model.m_coordinateSystem = 1;
+    ASSERT_EQ(f.doc->m_rawFileInfo.m_conf.GetHeadSerial(), "WPH 2031");
     ASSERT_TRUE(f.Export(0x10000 | 0x8 | 0x2));
     const auto lines = Lines(f.Out("_p.nmea"));
     ASSERT_FALSE(lines.empty());
+    // Kind 3, 3 beams, 5 cells; the checksum is the XOR of the characters
+    // between "$" and "*" (0x30).
+    EXPECT_EQ(lines[0], "$PKZVI,3,WPH2031,3,5,0.45,1.81,1*30");
     const std::string& info = lines[0];
-    ASSERT_EQ(info.rfind("$PKZVI,", 0), 0u) << info;
     const std::size_t star = info.find('*');
     ASSERT_NE(star, std::string::npos);
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02X", ComputeNmeaChecksum(info.substr(0, star)));
     EXPECT_EQ(info.substr(star + 1), hex);
-    // Kind, serial without blanks, 3 beams, 5 cells.
-    EXPECT_NE(info.find(",3,5,"), std::string::npos) << info;
-    EXPECT_EQ(info.substr(0, star).find(' '), std::string::npos);
 
     // No counters of its own and no raw pings: the counters are -1, so the
     // lines carry no sample columns (the last profile is still decoded).
@@ -257,8 +272,6 @@ TEST(ProcessedCurrentExport, InterpolatedHeadingAndTime)
     doc.m_profileData[1].time = testdata::MakeTime(2023, 4, 17, 10, 0, 0);
     doc.m_profileData[0].time = testdata::MakeTime(2023, 4, 17, 10, 2, 0, 1);
     doc.InterpolateProfile();
-    const double h = doc.m_sensorData[0].heading;
-    EXPECT_TRUE(std::abs(h) < 1e-9 || std::abs(h - 360.0) < 1e-9) << h;
     EXPECT_DOUBLE_EQ(doc.m_sensorData[0].pitch, 1.5);
     EXPECT_EQ(doc.m_sensorData[0].analogInput1, 4); // half-sum rounded down
     EXPECT_EQ(doc.m_sensorData[0].errorCode, 7);    // codes stay the current record's
@@ -267,6 +280,40 @@ TEST(ProcessedCurrentExport, InterpolatedHeadingAndTime)
     EXPECT_EQ(m.wSecond, 0);
     EXPECT_EQ(m.wMilliseconds, 0); // half of 120001 ms, truncated
     EXPECT_EQ(doc.m_sensorData[0].time.wMinute, 1);
+}
+
+// The heading and a cell's direction are angles: the middle record takes
+// their circular mean, never the plain mean of the two numbers (which would
+// turn 350 and 10 degrees, both near north, into 180, south).
+TEST(ProcessedCurrentExport, InterpolatedDirectionsAreCircularMeans)
+{
+    struct Case {
+        double previous;
+        double current;
+        double middle; // 0 also accepted as 360
+    };
+    const Case cases[] = {
+        {10.0, 30.0, 20.0},   // both rules agree
+        {350.0, 10.0, 0.0},   // circular: north; a plain mean would give 180
+        {300.0, 340.0, 320.0},
+        {170.0, 190.0, 180.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.previous << " and " << c.current);
+        AppState app;
+        COmbrelGUIDoc doc(app);
+        doc.m_sensorData[1].heading = c.previous;
+        doc.m_sensorData[0].heading = c.current;
+        doc.m_profileData[1].profile[0].direction = c.previous;
+        doc.m_profileData[0].profile[0].direction = c.current;
+        ASSERT_GE(doc.m_profileData[0].CellCount(), 1);
+        doc.InterpolateProfile();
+        for (const double got : {doc.m_sensorData[0].heading, doc.m_profileData[0].profile[0].direction}) {
+            const double off = std::remainder(got - c.middle, 360.0);
+            EXPECT_NEAR(off, 0.0, 1e-9) << got;
+            EXPECT_TRUE(got >= 0.0 && got <= 360.0) << got;
+        }
+    }
 }
 
 // Re-stamps a record's BCD clock with `t` and recomputes its checksum.
@@ -327,7 +374,7 @@ TEST(ProcessedCurrentExport, FailuresCloseEveryFileAndSayWhy)
         const int before = OpenDescriptors();
         EXPECT_FALSE(f.Export(kAllCurrentFiles));
         EXPECT_EQ(OpenDescriptors(), before);
-        ASSERT_FALSE(f.prompt.entries.empty());
+        ASSERT_EQ(f.prompt.entries.size(), 1u);
         EXPECT_NE(f.prompt.entries.back().text.find("deploy_p.v2"), std::string::npos);
         EXPECT_FALSE(f.progress.visible);
     }
@@ -338,7 +385,7 @@ TEST(ProcessedCurrentExport, FailuresCloseEveryFileAndSayWhy)
         const int before = OpenDescriptors();
         EXPECT_FALSE(f.Export(kAllCurrentFiles));
         EXPECT_EQ(OpenDescriptors(), before);
-        ASSERT_FALSE(f.prompt.entries.empty());
+        ASSERT_EQ(f.prompt.entries.size(), 1u);
         EXPECT_NE(f.prompt.entries.back().text.find("deploy.wpb"), std::string::npos);
         EXPECT_NE(f.Out(".whr").find("Current Data QC settings"), std::string::npos);
         EXPECT_EQ(Lines(f.Out("_p.csv")).size(), 1u);
@@ -354,6 +401,207 @@ TEST(ProcessedCurrentExport, FailuresCloseEveryFileAndSayWhy)
         EXPECT_TRUE(f.Export(0x8));
         EXPECT_EQ(Lines(f.Out("_p.sen")).size(), 1u);
     }
+}
+
+constexpr std::uint32_t kAllWaveFiles = 0x8000001 | 0x100000 | 0x200000 | 0x400000 | 0x800000 | 0x1000000
+    | 0x2000000 | 0x4000000;
+
+// A file the disk has no room for: each processed export fails once, says
+// so once (the file and "Disk full."), and leaves the processed data file as
+// it was. The limits fail at a walk's first flush of a large file (the other
+// files then fail again when flushed at the end), and only at the end.
+TEST(ProcessedExports, FullDiskGivesOneMessage)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t bits;
+        std::uint64_t limit;
+    };
+    const Case cases[] = {
+        {"current files, during the walk", kAllCurrentFiles, 1000},
+        {"current files, at the end", kAllCurrentFiles, 70000},
+        {"wave files, at the start texts", kAllWaveFiles, 1},
+        {"wave files, during the walk", kAllWaveFiles, 5000},
+        {"wave files, at the end", kAllWaveFiles, 60000},
+    };
+    testdata::ProcessingFileSpec spec;
+    spec.cells = 20;
+    spec.profiles = 150;
+    spec.burstAfter = {10, 100};
+    spec.burstSamples = 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessedFixture f(spec);
+        const Bytes processed = testdata::ReadFile(f.dir / "deploy.wpb");
+        bool result = true;
+        {
+            testdata::ScopedFileSizeLimit full(c.limit);
+            result = f.Export(c.bits);
+        }
+        EXPECT_FALSE(result);
+        EXPECT_EQ(f.prompt.entries.size(), 1u);
+        if (f.prompt.entries.empty())
+            continue;
+        const std::string& text = f.prompt.entries[0].text;
+        EXPECT_EQ(text.rfind((f.dir / "out" / "deploy").string(), 0), 0u) << text;
+        EXPECT_TRUE(text.ends_with("\rDisk full.")) << text;
+        EXPECT_EQ(testdata::ReadFile(f.dir / "deploy.wpb"), processed);
+        EXPECT_FALSE(f.progress.visible);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// While it lives, the process may map little more than it has mapped now.
+class ScopedAddressSpaceLimit {
+public:
+    explicit ScopedAddressSpaceLimit(std::uint64_t headroom)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_AS, &saved_), 0);
+        std::uint64_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit limit = saved_;
+        limit.rlim_cur = static_cast<rlim_t>(pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + headroom);
+        EXPECT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    }
+    ~ScopedAddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
+// A processed data file that cannot be mapped for lack of memory: the
+// out-of-memory report alone, in both exports.
+TEST(ProcessedExports, UnmappableForLackOfMemoryGivesOneMessage)
+{
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+    testdata::ProcessingFileSpec spec;
+    spec.profiles = 2;
+    for (const std::uint32_t bits : {kAllCurrentFiles, kAllWaveFiles}) {
+        SCOPED_TRACE(bits);
+        ProcessedFixture f(spec);
+        // Larger than the address space left: mapping it fails with ENOMEM.
+        fs::resize_file(f.dir / "deploy.wpb", std::uint64_t{1} << 30);
+        fw::ClearOutOfMemoryMark();
+        bool result = true;
+        {
+            ScopedAddressSpaceLimit limit(std::uint64_t{256} << 20);
+            result = f.Export(bits);
+        }
+        EXPECT_FALSE(result);
+        ASSERT_EQ(f.prompt.entries.size(), 1u) << f.prompt.entries.back().text;
+        EXPECT_EQ(f.prompt.entries[0].text, fw::kOutOfMemoryText);
+        EXPECT_FALSE(fw::IsOutOfMemoryMarkSet());
+        // The header is still written.
+        EXPECT_NE(f.Out(".whr").find("Current Data QC settings"), std::string::npos);
+    }
+}
+
+// One progress rule for the processing run and both exports: the byte
+// position against the share of the file the window covers, also when the
+// window is wider than the file (twice its span here: the walk ends near
+// 50, then the final 100).
+TEST(ProcessedWalks, OneProgressRuleForAWindowWiderThanTheFile)
+{
+    testdata::ProcessingFileSpec spec;
+    spec.profiles = 40;
+    spec.burstAfter = {10, 30};
+    spec.burstSamples = 1024;
+    ProcessedFixture f(spec);
+    const CSystemTime first = f.app.fileFirstTime;
+    CSystemTime wideEnd = f.app.fileLastTime;
+    wideEnd.AddMilliseconds(f.app.fileLastTime.DiffMilliseconds(first));
+    const fw::OleDateTime from = Ole(first.GetSystemTime());
+    const fw::OleDateTime to = Ole(wideEnd.GetSystemTime());
+    struct Walk {
+        const char* name;
+        std::function<bool()> run;
+    };
+    const Walk walks[] = {
+        {"processing run",
+         [&] {
+             f.app.windowEnd = wideEnd;
+             fw::ScopedPrompt scoped(f.prompt);
+             return f.doc->RunProcessing();
+         }},
+        {"current export", [&] { return f.Export(from, to, 0x2); }},
+        {"wave export", [&] { return f.Export(from, to, 0x100000); }},
+    };
+    for (const Walk& w : walks) {
+        SCOPED_TRACE(w.name);
+        f.progress.values.clear();
+        ASSERT_TRUE(w.run());
+        const auto& values = f.progress.values;
+        ASSERT_GE(values.size(), 3u);
+        EXPECT_EQ(values.back(), 100);
+        const std::int32_t walked = *std::max_element(values.begin(), values.end() - 1);
+        EXPECT_GE(walked, 25);
+        EXPECT_LE(walked, 50);
+    }
+}
+
+TEST(ProcessedWalks, ExpectedLength)
+{
+    const CSystemTime first(testdata::MakeTime(2023, 4, 17, 10, 0, 0));
+    const CSystemTime last(testdata::MakeTime(2023, 4, 17, 12, 0, 0));
+    const CSystemTime middle(testdata::MakeTime(2023, 4, 17, 11, 0, 0));
+    const CSystemTime later(testdata::MakeTime(2023, 4, 17, 14, 0, 0));
+    const CSystemTime unset;
+    struct Case {
+        const char* name;
+        CSystemTime start, end, fileFirst, fileLast;
+        double expected;
+    };
+    const Case cases[] = {
+        {"the file's span", first, last, first, last, 1000.0},
+        {"half of it", first, middle, first, last, 500.0},
+        {"twice it", first, later, first, last, 2000.0},
+        {"an unset window", unset, last, first, last, 1000.0},
+        {"an unset file time", first, last, first, unset, 1000.0},
+        {"a file without a span", first, last, first, first, 1000.0},
+        {"an empty window", middle, middle, first, last, 1000.0},
+        {"a window ending before it starts", last, first, first, last, 1000.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(walk::ExpectedLength(1000, c.start, c.end, c.fileFirst, c.fileLast), c.expected, 1e-6) << c.name;
+    EXPECT_EQ(walk::Percent(499, 1000.0), 49);
+    EXPECT_EQ(walk::Percent(5000, 1000.0), 100);
+    EXPECT_EQ(walk::Percent(10, 0.5), 0);
+}
+
+// The "View file" list of the processed export names exactly the files the
+// processed exports write: every file of an export of every kind (four
+// beams, current and wave files) has its entry, and every entry is written.
+TEST(ProcessedExports, ViewFileListNamesEveryWrittenFile)
+{
+    testdata::ProcessingFileSpec spec;
+    spec.beams = 4;
+    spec.profiles = 4;
+    spec.profileId = 0x2A; // with correlations
+    spec.burstAfter = {1};
+    spec.burstSamples = 1024;
+    ProcessedFixture f(spec);
+    ASSERT_TRUE(f.Export(Ole(f.file.profileTimes.front()), Ole(f.file.burstTimes.back()),
+                         kAllCurrentFiles | kAllWaveFiles))
+        << (f.prompt.entries.empty() ? "" : f.prompt.entries[0].text);
+    std::set<std::string> written;
+    for (const auto& e : fs::directory_iterator(f.dir / "out"))
+        written.insert(e.path().filename().string());
+    std::set<std::string> listed;
+    for (const ViewFileEntry& entry : kProcessedViewFiles)
+        listed.insert(std::string("deploy") + entry.ending);
+    EXPECT_EQ(written, listed);
 }
 
 // One burst's result group as the processing run writes it: 0x60, two

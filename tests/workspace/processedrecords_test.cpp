@@ -91,7 +91,15 @@ TEST(ProcessedRecords, ScaledValues)
         {-9.0, 1000, 0xFFFF},       // missing
         {-9.00005, 100, 0xFFFF},    // within the tolerance
         {70.0, 1000, 65534},        // too large
+        // From 65.534 m on the largest word, although 65.534 in single
+        // precision times 1000 gives 65533.996; the float just below and a
+        // value below keep their integer part.
+        {65.534, 1000, 65534},
         {65.535, 1000, 65534},
+        {static_cast<double>(std::nextafter(65.534f, 0.0f)), 1000, 65533},
+        {65.5339, 1000, 65533},
+        {655.34, 100, 65534},       // the same boundary for the periods (x 100)
+        {655.3399, 100, 65533},
         {65.5, 1000, 65500},
         {1.2345, 1000, 1234},       // truncated
         {0.5, 65535, 32767},
