@@ -4,6 +4,8 @@
 // time axis zoomed to hours, the constant series of the sample (pitch,
 // roll, a direction profile) inside their frames, and the colour legend
 // beside its labels. Pictures go to the build's screenshots/.
+#include "apptestrun.h"
+
 #include "app/dialogs/opensegmentdlg.h"
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
@@ -73,22 +75,13 @@ double One(pe::ChartApi& chart, int id)
 
 // The program started on the sample deployment, opened the way a user
 // opens it; the raw data window's contour, time-series and profile views.
-struct SampleWindow {
+struct SampleWindow : AppTestRun {
     SampleWindow()
-        : settings(dir.filePath(QStringLiteral("kalvo.ini"))),
-          useSettings(settings),
-          useShell(shell),
-          prompter([](const std::string& m) { ADD_FAILURE() << m; }),
-          usePrompter(prompter)
     {
-        QDir(dir.path()).mkpath(QStringLiteral("prog"));
-        QDir(dir.path()).mkpath(QStringLiteral("log"));
-        settings.WriteInt("StartupDlg", "StartUp", 1);
+        NoWelcomeDialog();
         const QString path = dir.filePath(QStringLiteral("sample.wpr"));
         testdata::MakeSampleDeployment().Write(S(path));
-        app = std::make_unique<COmbrelGUIApp>(
-            COmbrelGUIApp::Options{dir.filePath(QStringLiteral("prog")), dir.filePath(QStringLiteral("log"))});
-        EXPECT_TRUE(app->InitInstance(std::nullopt));
+        Start();
         Main().resize(1200, 800);
         Main().show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main()));
@@ -161,14 +154,6 @@ struct SampleWindow {
         return values != nullptr ? static_cast<double>(values[point]) : 0.0;
     }
 
-    QTemporaryDir dir;
-    fw::QtSettings settings;
-    fw::ScopedSettings useSettings;
-    fw::RecordingShellServices shell;
-    fw::ScopedShellServices useShell;
-    fw::ScriptedPrompter prompter;
-    fw::ScopedPrompter usePrompter;
-    std::unique_ptr<COmbrelGUIApp> app;
     CContTSDoc* doc = nullptr;
     CChildFrame* frame = nullptr;
     CPEContourView* contour = nullptr;
