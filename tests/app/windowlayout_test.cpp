@@ -1,8 +1,11 @@
-// The panes of a data window keep the sizes the person left them: through
-// the tab switches between two data windows, and through saving the
-// workspace and opening it again. Everything goes the application's way:
-// "Open Data File", the main window's tabs, "Save Workspace As" and the
-// first recent workspace. Data files come from the test data writer.
+// The data windows in the main window: their panes keep the sizes the
+// person left them through the tab switches and through saving the
+// workspace and opening it again; "Cascade" and the two "Tile" commands
+// arrange them; the "About" button says the program's name; the
+// "Properties" pane opens wide enough for its names and values. Everything
+// goes the application's way: "Open Data File", the main window's tabs and
+// commands, "Save Workspace As" and the first recent workspace. Data files
+// come from the test data writer.
 #include "app/dialogs/opensegmentdlg.h"
 #include "app/infogrid/propertiesgrid.h"
 #include "app/mainframe.h"
@@ -215,7 +218,7 @@ TEST(ChildFrameLayout, TabSwitchesKeepThePaneSizesThePersonLeft)
         f.Activate(processed);
         EXPECT_TRUE(Near(SizesOf(*processed), dragged)) << "processed window, round " << round;
     }
-    f.Grab("childlayout_tabs.png");
+    f.Grab("windowlayout_tabs.png");
 
     // Seen as separate windows, and back into the tabs.
     f.Router().Execute(fw::cmd::kShowTabs);
@@ -264,7 +267,7 @@ TEST(ChildFrameLayout, AWorkspaceOpenedAgainShowsThePanesAsSaved)
                 << (processed ? "processed" : "raw") << " window, round " << round;
         }
     }
-    f.Grab("childlayout_reopened.png");
+    f.Grab("windowlayout_reopened.png");
 }
 
 TEST(DataWindows, CascadeAndTileArrangeTheDataWindows)
