@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTest>
 
@@ -218,6 +219,13 @@ TEST(ContourView, PrintsOnePage)
     });
     prompter.RunDialog([](QDialog& d) {
         EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&d), nullptr);
+        // A usable size, the whole page fitted in.
+        EXPECT_GE(d.width(), CPEContourView::kPreviewMinWidth);
+        EXPECT_GE(d.height(), CPEContourView::kPreviewMinHeight);
+        auto* page = d.findChild<QPrintPreviewWidget*>();
+        EXPECT_NE(page, nullptr);
+        if (page != nullptr)
+            EXPECT_EQ(page->zoomMode(), QPrintPreviewWidget::FitInView);
         return static_cast<int>(QDialog::Rejected);
     });
     fw::ScopedPrompter scoped(prompter);
