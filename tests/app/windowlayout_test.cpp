@@ -11,6 +11,9 @@
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
 #include "app/ombrelguiapp.h"
+#include "charts/chart.h"
+#include "charts/pegraph.h"
+#include "charts/peview.h"
 #include "documents/conttsdoc.h"
 #include "documents/documentclasses.h"
 #include "framework/commandrouter.h"
@@ -40,6 +43,7 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -366,4 +370,82 @@ TEST(DataWindows, ThePropertiesPaneShowsNamesAndValuesWhole)
     EXPECT_GT(rows, 20);
     f.Grab("properties_pane.png");
     tree->collapseAll();
+}
+
+namespace {
+
+// The current-point marks the chart of `view` draws: cursor circles and
+// prompts ("time, value").
+struct CursorMarks {
+    int tracers = 0;
+    int prompts = 0;
+};
+
+QCustomPlot* PlotOf(CPEView* view)
+{
+    CPEGraph* graph = view != nullptr ? view->GetGraph() : nullptr;
+    auto* chart = graph != nullptr ? dynamic_cast<pe::Chart*>(graph->GetChart()) : nullptr;
+    return chart != nullptr ? chart->findChild<QCustomPlot*>() : nullptr;
+}
+
+CursorMarks MarksOf(QCustomPlot& plot)
+{
+    CursorMarks m;
+    for (int i = 0; i < plot.itemCount(); ++i) {
+        if (qobject_cast<QCPItemTracer*>(plot.item(i)) != nullptr)
+            ++m.tracers;
+        if (auto* t = qobject_cast<QCPItemText*>(plot.item(i)); t != nullptr && t->visible() &&
+                                                                t->text().contains(QStringLiteral(", ")) &&
+                                                                !t->text().startsWith(QStringLiteral("Time:")))
+            ++m.prompts;
+    }
+    return m;
+}
+
+} // namespace
+
+TEST(DataWindows, NoCursorLabelStandsOverTheDataUntilAPointIsPressed)
+{
+    Fixture f;
+    f.OpenBoth();
+    CChildFrame* frame = f.Window(true);
+    ASSERT_NE(frame, nullptr);
+    QCustomPlot* series = PlotOf(frame->TimeSeriesView());
+    QCustomPlot* contour = PlotOf(dynamic_cast<CPEView*>(frame->MainView()));
+    ASSERT_NE(series, nullptr);
+    ASSERT_NE(contour, nullptr);
+
+    // Opened: the time series show no cursor and no prompt.
+    EXPECT_EQ(MarksOf(*series).tracers, 0);
+    EXPECT_EQ(MarksOf(*series).prompts, 0);
+    // "Select Timeseries": the contour neither.
+    f.Router().Execute(fw::cmd::kSelectTimeseries);
+    QTest::qWait(50);
+    EXPECT_EQ(MarksOf(*contour).tracers, 0);
+    EXPECT_EQ(MarksOf(*contour).prompts, 0);
+
+    // A press on the tenth point of the first series puts the cursor and
+    // its prompt there.
+    QCPGraph* first = nullptr;
+    for (int i = 0; i < series->plottableCount() && first == nullptr; ++i)
+        if (series->plottable(i)->property("subset").toInt() == 0)
+            first = qobject_cast<QCPGraph*>(series->plottable(i));
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(first->data()->size(), 10);
+    const QCPGraphData point = *(first->data()->constBegin() + 10);
+    const QPoint at(qRound(first->keyAxis()->coordToPixel(point.key)),
+                    qRound(first->valueAxis()->coordToPixel(point.value)));
+    QTest::mousePress(series, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(series, Qt::LeftButton, {}, at);
+    QTest::qWait(50);
+    EXPECT_EQ(MarksOf(*series).tracers, 1);
+    EXPECT_EQ(MarksOf(*series).prompts, 1);
+    f.Grab("timeseries_cursor.png");
+
+    // The mouse leaves the chart: the cursor goes with it.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(series->parentWidget(), &leave);
+    QTest::qWait(50);
+    EXPECT_EQ(MarksOf(*series).tracers, 0);
+    EXPECT_EQ(MarksOf(*series).prompts, 0);
 }
