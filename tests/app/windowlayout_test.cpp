@@ -440,7 +440,7 @@ TEST(DataWindows, NoCursorLabelStandsOverTheDataUntilAPointIsPressed)
     QTest::qWait(50);
     EXPECT_EQ(MarksOf(*series).tracers, 1);
     EXPECT_EQ(MarksOf(*series).prompts, 1);
-    f.Grab("timeseries_cursor.png");
+    f.Grab("windowlayout_timeseries_cursor.png");
 
     // The mouse leaves the chart: the cursor goes with it.
     QEvent leave(QEvent::Leave);
