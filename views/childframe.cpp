@@ -64,6 +64,10 @@ constexpr int kProfileAxisQuantity = 51;
 // two stacked there.
 constexpr int kProfilePaneWidth = 330;
 constexpr int kLowerPaneHeight = 120;
+// What the main view keeps beside the panes of a frame too small for their
+// sizes: this much, or two fifths of the frame when it is smaller still.
+constexpr int kLeastMainViewHeight = 200;
+constexpr int kLeastMainViewWidth = 300;
 
 int PaneIndex(int paneId)
 {
@@ -307,10 +311,15 @@ void CChildFrame::RestorePaneSizes()
         return;
     // Only what differs is set again: each setting lays the window out.
     const auto differs = [](int now, int wanted) { return std::abs(now - wanted) > 1; };
-    if (PaneAtHome(kTimeSeriesPane) && differs(Pane(kTimeSeriesPane)->height(), paneSizes_[0]))
-        inner_->resizeDocks({Pane(kTimeSeriesPane)}, {paneSizes_[0]}, Qt::Vertical);
-    if (PaneAtHome(kProfilePane) && differs(Pane(kProfilePane)->width(), paneSizes_[1]))
-        inner_->resizeDocks({Pane(kProfilePane)}, {paneSizes_[1]}, Qt::Horizontal);
+    // In a window too small for them (a tiled one) the panes leave the
+    // main view a share; they get their whole size back with the room.
+    const auto room = [](int extent, int leastMain) { return extent - std::min(leastMain, extent * 2 / 5); };
+    const int height = std::min(paneSizes_[0], room(inner_->height(), kLeastMainViewHeight));
+    const int width = std::min(paneSizes_[1], room(inner_->width(), kLeastMainViewWidth));
+    if (PaneAtHome(kTimeSeriesPane) && differs(Pane(kTimeSeriesPane)->height(), height))
+        inner_->resizeDocks({Pane(kTimeSeriesPane)}, {height}, Qt::Vertical);
+    if (PaneAtHome(kProfilePane) && differs(Pane(kProfilePane)->width(), width))
+        inner_->resizeDocks({Pane(kProfilePane)}, {width}, Qt::Horizontal);
     if (PaneAtHome(kProfilePane) && PaneAtHome(kSpectrumPane) &&
         (differs(Pane(kProfilePane)->height(), paneSizes_[2]) || differs(Pane(kSpectrumPane)->height(), paneSizes_[3])))
         inner_->resizeDocks({Pane(kProfilePane), Pane(kSpectrumPane)}, {paneSizes_[2], paneSizes_[3]}, Qt::Vertical);

@@ -300,6 +300,9 @@ TEST(DataWindows, CascadeAndTileArrangeTheDataWindows)
     EXPECT_EQ(processed->width(), all.width());
     EXPECT_EQ(std::min(raw->y(), processed->y()), 0);
     EXPECT_GE(std::max(raw->y(), processed->y()), all.height() / 2);
+    // The panes leave the contour a share of the smaller windows.
+    for (CChildFrame* w : {raw, processed})
+        EXPECT_GE(w->MainView()->height(), w->InnerWindow()->height() / 3);
     f.Grab("windows_tiled.png");
     // Side by side.
     f.Router().Execute(fw::cmd::kTileVertically);
