@@ -38,6 +38,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 
 namespace {
 
@@ -231,7 +232,7 @@ void CMainFrame::CreatePane()
         layout->addWidget(CPropertiesGrid::Instance().GetWidget());
     properties_->setWidget(holder);
     addDockWidget(Qt::LeftDockWidgetArea, properties_);
-    resizeDocks({properties_}, {250}, Qt::Horizontal);
+    resizeDocks({properties_}, {kPropertiesPaneWidth}, Qt::Horizontal);
 
     // The closed pane keeps a tab at the left edge.
     paneTabs_ = new QToolBar(tr("Panes"), this);
@@ -401,6 +402,10 @@ void CMainFrame::RegisterCommands()
     });
 
     OnCommand(kMoreWindows, [this] { ShowWindowList(); });
+    for (int id : {kCascade, kTileHorizontally, kTileVertically}) {
+        OnCommand(id, [this, id] { ArrangeChildren(id); });
+        OnUpdate(id, [this](fw::CommandState& s) { s.enabled = mdi_ != nullptr && mdi_->currentSubWindow() != nullptr; });
+    }
     for (int id : {kHelpContents, kHelpSearch, kHelp, kHelpFinder, kDefaultHelp})
         OnCommand(id, [this] { ShowHelp(); });
 
@@ -427,9 +432,54 @@ void CMainFrame::ShowPane(int id)
         return;
     properties_->show();
     properties_->raise();
-    resizeDocks({properties_}, {250}, Qt::Horizontal);
+    resizeDocks({properties_}, {PropertiesPaneWidth()}, Qt::Horizontal);
     if (QWidget* w = properties_->widget())
         w->setFocus();
+}
+
+void CMainFrame::ArrangeChildren(int id)
+{
+    if (mdi_ == nullptr)
+        return;
+    // Tabs show one window at a time: arranged windows stand side by side
+    // in the area, so the tabs go (the "Show Tabs" mark follows).
+    if (tabsAttached_)
+        DetachTabs();
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (!w->isMinimized() && !w->isHidden())
+            windows.push_back(w);
+    for (QMdiSubWindow* w : windows)
+        if (w->isMaximized())
+            w->showNormal();
+    if (id == fw::cmd::kCascade) {
+        mdi_->cascadeSubWindows();
+        return;
+    }
+    if (windows.isEmpty())
+        return;
+    // One strip per window, across (one above the other) or down (side by
+    // side), in the area's order of the windows.
+    const QRect area = mdi_->viewport()->rect();
+    const bool above = id == fw::cmd::kTileHorizontally;
+    const auto n = static_cast<int>(windows.size());
+    const int extent = above ? area.height() : area.width();
+    for (int i = 0; i < n; ++i) {
+        const int from = extent * i / n;
+        const int to = extent * (i + 1) / n;
+        windows[i]->setGeometry(above ? QRect(area.left(), area.top() + from, area.width(), to - from)
+                                      : QRect(area.left() + from, area.top(), to - from, area.height()));
+    }
+}
+
+int CMainFrame::PropertiesPaneWidth() const
+{
+    // 250 pixels of the small font the grid was laid out for cut this
+    // font's names and values short: the pane opens as wide as its widest
+    // name and value need, within a share of the window.
+    const int need = CPropertiesGrid::Instance().WidthShowingAll();
+    const int most = std::max(kPropertiesPaneWidth, width() * 2 / 5);
+    return std::clamp(need, kPropertiesPaneWidth, most);
 }
 
 void CMainFrame::AutoHideAll()

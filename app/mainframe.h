@@ -45,6 +45,8 @@ public:
     static constexpr int kNumPane = 59138;
     static constexpr int kLockPaneWidth = 50;
     static constexpr int kPropertiesPane = 32960;
+    // The least width the "Properties" pane opens at.
+    static constexpr int kPropertiesPaneWidth = 250;
 
     enum ViewMode { ImportMode = 0, ProcessingMode = 1, HistoryMode = 2 };
     enum TabSide { TabLeft = 0, TabTop = 1, TabRight = 2, TabBottom = 3 };
@@ -146,6 +148,11 @@ private:
     void AlignTabs(int side);
     void ShowPane(int id);
     void AutoHideAll();
+    // The width the "Properties" pane opens at.
+    int PropertiesPaneWidth() const;
+    // Cascade, Tile Horizontally (one above the other), Tile Vertically
+    // (side by side): the windows come out of the tabs first.
+    void ArrangeChildren(int id);
     void ShowHelp();
     void ShowWindowList();
     void RestoreBars();

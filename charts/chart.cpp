@@ -715,7 +715,9 @@ void Chart::buildAnnotations()
 
     // The chart's current point (2618 subset, 2619 point) while a cursor
     // mode is on (2617), with its values as a prompt when 2622 is set.
-    if (s.GetInt(prop::kMouseMode, 0) != 0) {
+    // A contour chart's grid lies under the image window; its read-out is
+    // the table text.
+    if (s.GetInt(prop::kMouseMode, 0) != 0 && cursorPlaced_ && s.GetInt(prop::kPlotMethod, 0) != plot::kContour) {
         for (int i = 0; i < plot_->plottableCount(); ++i) {
             QCPAbstractPlottable* p = plot_->plottable(i);
             if (p->property("subset").toInt() != s.GetInt(prop::kCurrentSubset, 0) || !p->property("subset").isValid())
@@ -1043,7 +1045,17 @@ void Chart::onMousePress(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         const auto hit = hitTest(pos);
         mutableStore().SetArray(prop::kHotSpot, 0, std::span<const std::int32_t>(hit));
+        const bool onPoint = hit[0] == 3 || hit[0] == 5;
+        const std::int32_t mode = store().GetInt(prop::kMouseMode, 0);
+        // A point cursor goes to the point pressed; the modes from 4 on
+        // leave the move to the view (3954).
+        if (onPoint && mode >= 1 && mode < 4) {
+            mutableStore().SetInt(prop::kCurrentSubset, 0, hit[1]);
+            mutableStore().SetInt(prop::kCurrentPoint, 0, hit[2]);
+        }
         send(note::kLeftPress);
+        if (onPoint && store().GetInt(prop::kMouseMode, 0) != 0)
+            placeCursor(true);
     } else if (event->button() == Qt::RightButton) {
         send(note::kRightPress);
         QMenu* menu = buildMenu(this);
@@ -1056,7 +1068,26 @@ void Chart::onMouseMove(QMouseEvent* event)
 {
     const std::int32_t point[] = {event->pos().x(), event->pos().y()};
     mutableStore().SetArray(prop::kMousePoint, 0, std::span<const std::int32_t>(point));
+    const PropertyStore& s = store();
+    const std::array<std::int32_t, 3> before = {s.GetInt(prop::kMouseMode, 0), s.GetInt(prop::kCurrentSubset, 0),
+                                                s.GetInt(prop::kCurrentPoint, 0)};
     send(note::kMouseMove);
+    const std::array<std::int32_t, 3> after = {s.GetInt(prop::kMouseMode, 0), s.GetInt(prop::kCurrentSubset, 0),
+                                               s.GetInt(prop::kCurrentPoint, 0)};
+    // The view moved the cursor with the mouse.
+    if (after[0] != 0 && after != before)
+        placeCursor(true);
+}
+
+void Chart::placeCursor(bool placed)
+{
+    if (placed == cursorPlaced_ || store().GetInt(prop::kPlotMethod, 0) == plot::kContour)
+        return;
+    cursorPlaced_ = placed;
+    if (store().GetInt(prop::kMouseMode, 0) == 0)
+        return;
+    build();
+    plot_->replot(QCustomPlot::rpQueuedReplot);
 }
 
 void Chart::onMouseRelease(QMouseEvent* event)
@@ -1142,6 +1173,7 @@ void Chart::leaveEvent(QEvent* event)
 {
     QWidget::leaveEvent(event);
     send(note::kMouseLeft);
+    placeCursor(false);
 }
 
 // ---------------------------------------------------------------------------

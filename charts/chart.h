@@ -130,6 +130,12 @@ private:
     std::array<std::uint64_t, 8> seriesRevisions_{};
     int conversions_ = 0;
     QPointer<QMenu> menu_;
+    // The current point (2618, 2619) of a cursor mode is drawn, with its
+    // prompt, once the person has put it somewhere: a press on a point, or
+    // a move of the mouse after which the view moved it. Until then, and
+    // again once the mouse has left the chart, nothing stands over the data.
+    bool cursorPlaced_ = false;
+    void placeCursor(bool placed);
     struct AxisDrag {
         enum Kind { None, X, Y } kind = None;
         int axis = 0;  // the stacked axis of a y drag

@@ -191,8 +191,12 @@ void CommandRouter::ApplyState(QAction* action, const CommandState& state)
         action->setCheckable(checkable);
     if (checkable && action->isChecked() != state.checked)
         action->setChecked(state.checked);
-    if (state.text)
+    if (state.text && action->text() != QString::fromStdString(*state.text)) {
         action->setText(QString::fromStdString(*state.text));
+        // A button's tooltip says what its menu item says.
+        action->setToolTip(QString::fromStdString(ToolTipFromMenuText(*state.text)));
+        action->setIconText(action->toolTip());
+    }
 }
 
 void CommandRouter::UpdateAction(int id)

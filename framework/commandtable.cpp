@@ -351,16 +351,19 @@ std::span<const CommandInfo> AllCommands() { return kCommands; }
 std::string ToolTipText(int id)
 {
     const CommandInfo* c = FindCommand(id);
-    if (!c)
-        return {};
+    return c != nullptr ? ToolTipFromMenuText(c->text) : std::string();
+}
+
+std::string ToolTipFromMenuText(const std::string& menuText)
+{
     std::string out;
-    for (const char* p = c->text; *p && *p != '\t'; ++p) {
-        if (*p == '&') {
-            if (p[1] == '&')
-                out += *++p; // "&&" is a literal ampersand
+    for (std::size_t i = 0; i < menuText.size() && menuText[i] != '\t'; ++i) {
+        if (menuText[i] == '&') {
+            if (i + 1 < menuText.size() && menuText[i + 1] == '&')
+                out += menuText[++i]; // "&&" is a literal ampersand
             continue;
         }
-        out += *p;
+        out += menuText[i];
     }
     if (out.size() >= 3 && out.compare(out.size() - 3, 3, "...") == 0)
         out.resize(out.size() - 3);

@@ -152,6 +152,8 @@ std::span<const CommandInfo> AllCommands();
 // The tooltip of a toolbar button: the menu text without its mnemonic, its
 // key and a trailing "..." (UTF-8); empty for an unknown id.
 std::string ToolTipText(int id);
+// The same made of a menu text (one an update rule set, say).
+std::string ToolTipFromMenuText(const std::string& menuText);
 
 struct Accelerator {
     const char* key; // in QKeySequence's portable form

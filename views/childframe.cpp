@@ -22,6 +22,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -58,6 +59,15 @@ constexpr int kWaveProcessingPage = 1;
 
 // The quantity axis of the profile curves.
 constexpr int kProfileAxisQuantity = 51;
+
+// The opening width of the right-hand panes and the height of each of the
+// two stacked there.
+constexpr int kProfilePaneWidth = 330;
+constexpr int kLowerPaneHeight = 120;
+// What the main view keeps beside the panes of a frame too small for their
+// sizes: this much, or two fifths of the frame when it is smaller still.
+constexpr int kLeastMainViewHeight = 200;
+constexpr int kLeastMainViewWidth = 300;
 
 int PaneIndex(int paneId)
 {
@@ -157,6 +167,7 @@ CChildFrame::CChildFrame(fw::Document& doc, std::unique_ptr<fw::View> mainView, 
     MakePaneViews();
     RegisterCommands();
     fw::TrackNormalGeometry(*this);
+    inner_->installEventFilter(this);
 }
 
 CChildFrame::~CChildFrame()
@@ -263,22 +274,96 @@ void CChildFrame::SizePanes()
     if (panesSized_ || !inner_->isVisible())
         return;
     panesSized_ = true;
-    QList<QDockWidget*> docks;
-    QList<int> sizes;
-    if (QDockWidget* top = Pane(kTimeSeriesPane)) {
-        inner_->resizeDocks({top}, {HalfMainWindowHeight(this)}, Qt::Vertical);
+    // The opening sizes are the ones to keep, whatever room the window has
+    // at this moment.
+    paneSizes_ = {HalfMainWindowHeight(this), kProfilePaneWidth, kLowerPaneHeight, kLowerPaneHeight};
+    RestorePaneSizes();
+}
+
+bool CChildFrame::PaneAtHome(int paneId) const
+{
+    // A pane the person moved elsewhere or floated keeps whatever size it
+    // has there.
+    QDockWidget* pane = Pane(paneId);
+    if (pane == nullptr || pane->isHidden() || pane->isFloating())
+        return false;
+    const Qt::DockWidgetArea home = paneId == kTimeSeriesPane ? Qt::TopDockWidgetArea : Qt::RightDockWidgetArea;
+    return inner_->dockWidgetArea(pane) == home;
+}
+
+void CChildFrame::RecordPaneSizes()
+{
+    if (!panesSized_ || !inner_->isVisible())
+        return;
+    if (PaneAtHome(kTimeSeriesPane))
+        paneSizes_[0] = Pane(kTimeSeriesPane)->height();
+    if (PaneAtHome(kProfilePane)) {
+        paneSizes_[1] = Pane(kProfilePane)->width();
+        paneSizes_[2] = Pane(kProfilePane)->height();
     }
-    if (QDockWidget* right = Pane(kProfilePane)) {
-        inner_->resizeDocks({right}, {330}, Qt::Horizontal);
-        docks.push_back(right);
-        sizes.push_back(120);
+    if (PaneAtHome(kSpectrumPane))
+        paneSizes_[3] = Pane(kSpectrumPane)->height();
+}
+
+void CChildFrame::RestorePaneSizes()
+{
+    if (!panesSized_)
+        return;
+    // Only what differs is set again: each setting lays the window out.
+    const auto differs = [](int now, int wanted) { return std::abs(now - wanted) > 1; };
+    // In a window too small for them (a tiled one) the panes leave the
+    // main view a share; they get their whole size back with the room.
+    const auto room = [](int extent, int leastMain) { return extent - std::min(leastMain, extent * 2 / 5); };
+    const int height = std::min(paneSizes_[0], room(inner_->height(), kLeastMainViewHeight));
+    const int width = std::min(paneSizes_[1], room(inner_->width(), kLeastMainViewWidth));
+    if (PaneAtHome(kTimeSeriesPane) && differs(Pane(kTimeSeriesPane)->height(), height))
+        inner_->resizeDocks({Pane(kTimeSeriesPane)}, {height}, Qt::Vertical);
+    if (PaneAtHome(kProfilePane) && differs(Pane(kProfilePane)->width(), width))
+        inner_->resizeDocks({Pane(kProfilePane)}, {width}, Qt::Horizontal);
+    if (PaneAtHome(kProfilePane) && PaneAtHome(kSpectrumPane) &&
+        (differs(Pane(kProfilePane)->height(), paneSizes_[2]) || differs(Pane(kSpectrumPane)->height(), paneSizes_[3])))
+        inner_->resizeDocks({Pane(kProfilePane), Pane(kSpectrumPane)}, {paneSizes_[2], paneSizes_[3]}, Qt::Vertical);
+}
+
+void CChildFrame::QueueRestorePaneSizes()
+{
+    // After the layout has taken the new size.
+    if (restoreQueued_ || !panesSized_)
+        return;
+    restoreQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            restoreQueued_ = false;
+            if (inner_ != nullptr && inner_->isVisible())
+                RestorePaneSizes();
+        },
+        Qt::QueuedConnection);
+}
+
+bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != inner_ || inner_ == nullptr)
+        return QMdiSubWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Show: QueueRestorePaneSizes(); break;
+    case QEvent::MouseButtonPress: {
+        // The separators are the window's own: no child lies under them.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        separatorPressed_ = mouse->button() == Qt::LeftButton && inner_->childAt(mouse->position().toPoint()) == nullptr;
+        break;
     }
-    if (QDockWidget* below = Pane(kSpectrumPane)) {
-        docks.push_back(below);
-        sizes.push_back(120);
+    case QEvent::MouseButtonRelease:
+        if (separatorPressed_) {
+            separatorPressed_ = false;
+            // The sizes the drag left, once the window has taken them.
+            QMetaObject::invokeMethod(this, [this] { RecordPaneSizes(); }, Qt::QueuedConnection);
+        }
+        break;
+    default: break;
     }
-    if (docks.size() > 1)
-        inner_->resizeDocks(docks, sizes, Qt::Vertical);
+    return QMdiSubWindow::eventFilter(watched, event);
 }
 
 void CChildFrame::MakePaneViews()
@@ -427,6 +512,8 @@ void CChildFrame::OnActivate()
     }
 
     SizePanes();
+    // Showing and hiding toolbars lays the window out anew.
+    QueueRestorePaneSizes();
 
     // A wave frame's toolbars stand one below the other in this order.
     const bool processedWave = dynamic_cast<CBurstTSProcDoc*>(document_) != nullptr;

@@ -122,6 +122,7 @@ public:
 
 protected:
     void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class DocumentCommands;
@@ -130,6 +131,14 @@ private:
     void MakePanes();
     void MakePaneViews();
     void SizePanes();
+    // The pane sizes the person left (or the opening ones), and putting
+    // them back after the frame was laid out anew: hidden behind a tab,
+    // shown, made smaller or larger. A window that is briefly too small
+    // squeezes the panes; they grow back to these sizes afterwards.
+    void RecordPaneSizes();
+    void RestorePaneSizes();
+    void QueueRestorePaneSizes();
+    bool PaneAtHome(int paneId) const;
     void RegisterCommands();
     // The continuous document of the frame, or null.
     CContTSDoc* ContinuousDocument() const;
@@ -169,4 +178,9 @@ private:
     std::int32_t selectionMode_ = kModeNone;
     std::int32_t rawPings_ = 0;
     bool panesSized_ = false;
+    // Time-series height, profile width, profile height, spectrum height.
+    std::array<int, 4> paneSizes_{};
+    bool restoreQueued_ = false;
+    // A press on the inner window between its panes: a separator drag.
+    bool separatorPressed_ = false;
 };

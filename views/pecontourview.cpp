@@ -26,6 +26,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 #include <QResizeEvent>
 #include <QSvgGenerator>
@@ -978,5 +980,14 @@ void CPEContourView::OnFilePrintPreview()
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
+    // Left to itself the dialog opens at the size of its toolbar, with the
+    // page shrunk to a few per cent: it opens as large as the program's
+    // window (within the screen), the whole page fitted in.
+    QSize size = window()->size().expandedTo(QSize(kPreviewMinWidth, kPreviewMinHeight));
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    preview.resize(size);
+    if (auto* page = preview.findChild<QPrintPreviewWidget*>())
+        page->setZoomMode(QPrintPreviewWidget::FitInView);
     fw::GetPrompter().RunModal(preview);
 }

@@ -57,6 +57,9 @@ public:
     static constexpr int kMessageClipboard = 2030;
     // The margin of a printed page on each side, in millimetres.
     static constexpr double kPrintMarginMm = 12.7;
+    // The least size the print preview opens at.
+    static constexpr int kPreviewMinWidth = 900;
+    static constexpr int kPreviewMinHeight = 700;
 
     explicit CPEContourView(fw::Document* document = nullptr, QWidget* parent = nullptr);
     ~CPEContourView() override;

@@ -10,9 +10,12 @@
 #include "rawexport/setuptext.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 using headertext::EnabledText;
@@ -510,6 +513,28 @@ bool CPropertiesGrid::Create(QWidget* parent)
     m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(QHeaderView::Stretch);
     return true;
+}
+
+int CPropertiesGrid::WidthShowingAll() const
+{
+    if (!m_tree)
+        return 0;
+    const QFontMetrics metrics(m_tree->font());
+    // The room a cell takes around its text.
+    const int padding = 2 * m_tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_tree) + 8;
+    int half = 0;
+    const auto walk = [&](auto&& self, const QTreeWidgetItem* item, int depth) -> void {
+        const int caption = m_tree->indentation() * (depth + 1) + metrics.horizontalAdvance(item->text(0)) + padding;
+        const int value = metrics.horizontalAdvance(item->text(1)) + padding;
+        half = std::max({half, caption, value});
+        for (int i = 0; i < item->childCount(); ++i)
+            self(self, item->child(i), depth + 1);
+    };
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        walk(walk, m_tree->topLevelItem(i), 0);
+    const int frame = 2 * m_tree->frameWidth();
+    const int scrollBar = m_tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tree);
+    return 2 * half + frame + scrollBar;
 }
 
 void CPropertiesGrid::ReadExpansionFromTree()

@@ -46,6 +46,9 @@ public:
     // parent owns it. False when no tree could be made.
     bool Create(QWidget* parent);
     QTreeWidget* GetWidget() const { return m_tree.data(); }
+    // The width at which every caption and every value of the tree shows
+    // whole, with captions and values half the width each; 0 without a tree.
+    int WidthShowingAll() const;
 
     // Rebuilds the whole grid for one opened data file.
     void ShowFileInfo(const CFileInfo& info);

@@ -5,6 +5,7 @@
 #include "charts/oledateticker.h"
 #include "platform/dateformat.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -696,32 +697,58 @@ TEST(ChartMouse, RightClickShowsTheMenuAndReportsTheChoice)
     EXPECT_EQ(spy.count(note::kZoomUndoneFromMenu), 1);
 }
 
-TEST(ChartMouse, TheCurrentPointIsMarkedInCursorModes)
+TEST(ChartMouse, TheCurrentPointIsMarkedInCursorModesOncePressed)
 {
+    const auto marks = [](pe::Chart& chart, QString& prompt) {
+        int tracers = 0;
+        prompt.clear();
+        for (int i = 0; i < chart.plot()->itemCount(); ++i) {
+            if (auto* tr = qobject_cast<QCPItemTracer*>(chart.plot()->item(i))) {
+                ++tracers;
+                EXPECT_NEAR(tr->position->key(), kDay0 + 3 * kHour, 1e-9);
+                EXPECT_DOUBLE_EQ(tr->position->value(), 11.2f);
+            }
+            if (auto* t = qobject_cast<QCPItemText*>(chart.plot()->item(i)))
+                prompt += t->text();
+        }
+        return tracers;
+    };
     for (int mode : {0, 1}) {
         auto chart = MakeChart();
         TimeSeries(*chart);
         chart->setInt(2617, mode);
         chart->setInt(2622, 1);
-        chart->setInt(2618, 2);
-        chart->setInt(2619, 3);
-        const QImage image = Draw(*chart);
-        int tracers = 0;
+        chart->setInt(2618, 0);
+        chart->setInt(2619, 0);
+        Draw(*chart);
+        // Nothing stands over the data before the person picks a point.
         QString prompt;
-        for (int i = 0; i < chart->plot()->itemCount(); ++i) {
-            if (auto* tr = qobject_cast<QCPItemTracer*>(chart->plot()->item(i))) {
-                ++tracers;
-                EXPECT_NEAR(tr->position->key(), kDay0 + 3 * kHour, 1e-9);
-                EXPECT_DOUBLE_EQ(tr->position->value(), 11.2f);
-            }
-            if (auto* t = qobject_cast<QCPItemText*>(chart->plot()->item(i)))
-                prompt += t->text();
-        }
-        EXPECT_EQ(tracers, mode);
+        EXPECT_EQ(marks(*chart, prompt), 0);
+        EXPECT_FALSE(prompt.contains(", ")) << prompt.toStdString();
+
+        // A press on the fourth point of the third series.
+        QCPAbstractPlottable* third = nullptr;
+        for (int i = 0; i < chart->plot()->plottableCount(); ++i)
+            if (chart->plot()->plottable(i)->property("subset").toInt() == 2)
+                third = chart->plot()->plottable(i);
+        ASSERT_NE(third, nullptr);
+        const QPoint at(qRound(third->keyAxis()->coordToPixel(kDay0 + 3 * kHour)),
+                        qRound(third->valueAxis()->coordToPixel(11.2f)));
+        QTest::mousePress(chart->plot(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(chart->plot(), Qt::LeftButton, {}, at);
+        const QImage image = Draw(*chart);
+        EXPECT_EQ(marks(*chart, prompt), mode);
         if (mode == 1) {
+            EXPECT_EQ(chart->getInt(2618), 2);
+            EXPECT_EQ(chart->getInt(2619), 3);
             EXPECT_TRUE(prompt.contains("11.2")) << prompt.toStdString();
             SaveScreenshot(image, "timeseries_cursor");
         }
+        // The mouse leaves: the mark goes.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(chart.get(), &leave);
+        Draw(*chart);
+        EXPECT_EQ(marks(*chart, prompt), 0);
     }
 }
 

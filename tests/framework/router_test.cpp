@@ -218,6 +218,8 @@ TEST(Router, UpdateRulesRemoveRenameAndMarkRadio)
     EXPECT_TRUE(router.Action(fw::cmd::kAlignBottom)->isChecked());
     EXPECT_FALSE(router.Action(fw::cmd::kAlignTop)->isChecked());
     EXPECT_NE(router.Action(fw::cmd::kAlignBottom)->actionGroup(), nullptr);
+    // A button of the renamed command says what the menu says.
+    EXPECT_EQ(router.Action(fw::cmd::kAbout)->toolTip().toStdString(), "About Kalvo");
     // Shown again: nothing more goes.
     router.UpdateMenu(&menu);
     EXPECT_EQ(menu.actions().size(), 6);

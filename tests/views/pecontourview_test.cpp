@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 #include <QTest>
 
@@ -218,6 +220,18 @@ TEST(ContourView, PrintsOnePage)
     });
     prompter.RunDialog([](QDialog& d) {
         EXPECT_NE(qobject_cast<QPrintPreviewDialog*>(&d), nullptr);
+        // A usable size, the whole page fitted in.
+        // (within the screen, which is small offscreen)
+        QSize least(CPEContourView::kPreviewMinWidth, CPEContourView::kPreviewMinHeight);
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            least = least.boundedTo(screen->availableGeometry().size());
+        EXPECT_GE(d.width(), least.width());
+        EXPECT_GE(d.height(), least.height());
+        EXPECT_GT(d.height(), 400);
+        auto* page = d.findChild<QPrintPreviewWidget*>();
+        EXPECT_NE(page, nullptr);
+        if (page != nullptr)
+            EXPECT_EQ(page->zoomMode(), QPrintPreviewWidget::FitInView);
         return static_cast<int>(QDialog::Rejected);
     });
     fw::ScopedPrompter scoped(prompter);
