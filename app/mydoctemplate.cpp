@@ -1,7 +1,11 @@
 #include "app/mydoctemplate.h"
 
+#include "documents/mydocument.h"
 #include "platform/archive.h"
 #include "platform/document.h"
+#include "views/childframe.h"
+
+#include <QMdiSubWindow>
 
 #include <algorithm>
 #include <iterator>
@@ -55,4 +59,19 @@ void CMyMultiDocTemplate::DiscardLoaded()
             it->first->CloseDocument(it->second);
     }
     loaded_.clear();
+}
+
+void CMyMultiDocTemplate::InitialUpdateFrame(QMdiSubWindow& frame, fw::Document& doc, bool makeVisible)
+{
+    if (auto* child = dynamic_cast<CChildFrame*>(&frame)) {
+        child->InitialUpdateFrame();
+        if (makeVisible)
+            child->ActivateFrame(1);
+        return;
+    }
+    fw::DocTemplate::InitialUpdateFrame(frame, doc, false);
+    if (makeVisible && CMyDocument::IsReadingWorkspace(&doc))
+        frame.showMaximized();
+    else if (makeVisible)
+        frame.show();
 }

@@ -49,6 +49,10 @@ public:
     void Serialize(fw::Archive& ar) override;
     void DiscardLoaded() override;
 
+    // A new frame shows maximised while a workspace is read; a child frame
+    // puts itself up (its views' initial update, then its activation).
+    void InitialUpdateFrame(QMdiSubWindow& frame, fw::Document& doc, bool makeVisible) override;
+
 private:
     TemplateFinder finder_;
     // The documents the last load made, with the template that holds each.

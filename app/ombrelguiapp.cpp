@@ -14,7 +14,6 @@
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
 #include "framework/prompter.h"
-#include "framework/view.h"
 #include "framework/waitcursor.h"
 #include "platform/settings.h"
 #include "platform/shellservices.h"
@@ -131,8 +130,7 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
         auto* frame = t != nullptr ? dynamic_cast<CChildFrame*>(t->CreateNewFrame(doc)) : nullptr;
         if (frame == nullptr)
             return nullptr;
-        frame->InitialUpdateFrame();
-        frame->ActivateFrame(1);
+        t->InitialUpdateFrame(*frame, doc, true);
         return frame;
     });
     m_docManager->SetOpenHandler([this](const std::string& path) -> fw::Document* { return OpenDocumentFile(path); });
@@ -206,13 +204,14 @@ void COmbrelGUIApp::CreateTemplates()
         t->SetTemplateFinder([this](const std::string& name) { return FindTemplate(name); });
         return static_cast<CMyMultiDocTemplate*>(&m_docManager->AddTemplate(std::move(t)));
     };
-    auto plain = [this](fw::Document& doc) { return MakePlainFrame(doc); };
+    // Every data document shows in a child frame; the frame chooses the
+    // main view by the document's class.
     auto child = [this](fw::Document& doc) { return MakeChildFrame(doc); };
     m_workspaceTemplate = add(COmbrelGUIDoc::kClassName, {});
     m_contRawTemplate = add("CContTSDoc", child);
-    m_waveRawTemplate = add("CBurstTSDoc", plain);
+    m_waveRawTemplate = add("CBurstTSDoc", child);
     m_contProcTemplate = add("CContTSProcDoc", child);
-    m_waveProcTemplate = add("CBurstTSProcDoc", plain);
+    m_waveProcTemplate = add("CBurstTSProcDoc", child);
     m_startPageTemplate = add(CHtmlPageDoc::kClassName, [this](fw::Document& doc) { return MakeStartPageFrame(doc); });
 
     m_state.workspaceParts[static_cast<std::size_t>(WorkspacePart::StartPage)] = m_startPageTemplate;
@@ -250,17 +249,6 @@ QMdiSubWindow* COmbrelGUIApp::MakeChildFrame(fw::Document& doc)
     CChildFrame* frame = CChildFrame::Create(doc, m_mainFrame->Router());
     if (frame == nullptr)
         return nullptr;
-    m_mainFrame->MdiArea()->addSubWindow(frame);
-    return frame;
-}
-
-QMdiSubWindow* COmbrelGUIApp::MakePlainFrame(fw::Document& doc)
-{
-    if (!m_mainFrame || !m_mainFrame->MdiArea())
-        return nullptr;
-    auto* frame = new QMdiSubWindow;
-    frame->setWidget(new fw::View(&doc, frame));
-    frame->setWindowTitle(QString::fromStdString(doc.GetTitle()));
     m_mainFrame->MdiArea()->addSubWindow(frame);
     return frame;
 }

@@ -232,8 +232,7 @@ private:
     void RegisterCommands();
     void CreateTemplates();
     QMdiSubWindow* MakeStartPageFrame(fw::Document& doc);
-    QMdiSubWindow* MakePlainFrame(fw::Document& doc);
-    // The child frame of a continuous document.
+    // The child frame of a data document.
     QMdiSubWindow* MakeChildFrame(fw::Document& doc);
     // A fresh, untitled workspace after everything was closed.
     COmbrelGUIDoc* NewUntitledWorkspace();

@@ -1,5 +1,6 @@
 #include "app/textprogressctrl.h"
 
+#include <QBackingStore>
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
@@ -68,6 +69,14 @@ std::int32_t CTextProgressCtrl::MarqueeLimit() const noexcept
     return ToInt32(static_cast<long long>(std::floor(((100.0 + marqueeBlock_) * maximum_ + 0.5) / 100.0)));
 }
 
+bool CTextProgressCtrl::WindowIsPainting() const
+{
+    const QWidget* top = window();
+    QBackingStore* store = top != nullptr ? top->backingStore() : nullptr;
+    QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+    return device != nullptr && device->paintingActive();
+}
+
 std::int32_t CTextProgressCtrl::SetPos(std::int32_t position)
 {
     const std::int32_t old = position_;
@@ -80,9 +89,16 @@ std::int32_t CTextProgressCtrl::SetPos(std::int32_t position)
     if (p != old) {
         position_ = p;
         // At once: the work that reports progress does not return to the
-        // event loop in between.
-        if (isVisible())
-            repaint();
+        // event loop in between. Not while the window is being painted
+        // (a chart that builds its picture in its paint and reports that
+        // work): painting the bar then would end the painter of the widget
+        // being painted; it is drawn when that paint is over.
+        if (isVisible()) {
+            if (WindowIsPainting())
+                update();
+            else
+                repaint();
+        }
     }
     return old;
 }

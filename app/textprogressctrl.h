@@ -89,6 +89,8 @@ protected:
 private:
     // The filled fraction of the range.
     double Fraction() const noexcept;
+    // Whether a widget of the bar's window is being painted just now.
+    bool WindowIsPainting() const;
 
     QString text_;
     bool showPercent_ = true;

@@ -117,13 +117,17 @@ Document* DocTemplate::OpenDocumentFile(const std::optional<std::string>& path, 
         doc->SetTitle(QFileInfo(QString::fromStdString(*path)).fileName().toStdString());
         doc->SetModifiedFlag(false);
     }
-    if (frame) {
-        for (View* v : frame->findChildren<View*>())
-            v->OnInitialUpdate();
-        if (makeVisible)
-            frame->show();
-    }
+    if (frame)
+        InitialUpdateFrame(*frame, *doc, makeVisible);
     return doc;
+}
+
+void DocTemplate::InitialUpdateFrame(QMdiSubWindow& frame, Document& /*doc*/, bool makeVisible)
+{
+    for (View* v : frame.findChildren<View*>())
+        v->OnInitialUpdate();
+    if (makeVisible)
+        frame.show();
 }
 
 std::string DocTemplate::GetDefaultTitle() const

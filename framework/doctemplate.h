@@ -60,6 +60,10 @@ public:
     Document* CreateNewDocument();
     // A further frame for `doc`; null without a factory or when it fails.
     QMdiSubWindow* CreateNewFrame(Document& doc);
+    // Puts up a frame made for `doc`: its views' initial update, then, with
+    // `makeVisible`, the frame shown. A template whose frames decide how
+    // they show themselves lets them.
+    virtual void InitialUpdateFrame(QMdiSubWindow& frame, Document& doc, bool makeVisible);
     // The framework's open: a new document (with a frame when the template
     // has a factory), new and empty with the default title when `path` is
     // none, else read from the file (errors are shown through the prompter).

@@ -155,7 +155,7 @@ CChildFrame::CChildFrame(fw::Document& doc, std::unique_ptr<fw::View> mainView, 
         documentCommands_ = std::make_unique<DocumentCommands>(*cont);
 
     timer_->setObjectName(QStringLiteral("playback_timer"));
-    connect(timer_, &QTimer::timeout, this, [this] { MovePlayback(CContTSDoc::kStepForward); });
+    connect(timer_, &QTimer::timeout, this, &CChildFrame::OnTimer);
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates now) {
                 if (!(before & Qt::WindowActive) && (now & Qt::WindowActive))
@@ -395,23 +395,19 @@ void CChildFrame::MakePaneViews()
 void CChildFrame::RegisterCommands()
 {
     using namespace fw::cmd;
-    OnCommand(kStop, [this] {
-        StopPlayback();
-        MovePlayback(CContTSDoc::kFirstPoint);
-    });
-    OnCommand(kFirst, [this] { MovePlayback(CContTSDoc::kFirstPoint); });
-    OnCommand(kPrevious, [this] { MovePlayback(CContTSDoc::kStepBack); });
+    OnCommand(kStop, [this] { OnStop(); });
+    OnCommand(kFirst, [this] { OnFirst(); });
+    OnCommand(kPrevious, [this] { OnPrevious(); });
     OnCommand(kPlay, [this] { OnPlay(); });
     OnCommand(kPause, [this] { OnPause(); });
-    OnCommand(kNext, [this] { MovePlayback(CContTSDoc::kStepForward); });
-    OnCommand(kLast, [this] { MovePlayback(CContTSDoc::kLastPoint); });
-    OnCommand(kSelectProfile, [this] { SetSelectionMode(selectionMode_ == kModeProfile ? kModeNone : kModeProfile); });
-    OnCommand(kSelectTimeseries,
-              [this] { SetSelectionMode(selectionMode_ == kModeTimeseries ? kModeNone : kModeTimeseries); });
-    OnCommand(kClearProfileGraphs, [this] { ClearMarkers(true); });
-    OnCommand(kClearTimeseriesGraphs, [this] { ClearMarkers(false); });
+    OnCommand(kNext, [this] { OnNext(); });
+    OnCommand(kLast, [this] { OnLast(); });
+    OnCommand(kSelectProfile, [this] { OnSelectProfile(); });
+    OnCommand(kSelectTimeseries, [this] { OnSelectTimeseries(); });
+    OnCommand(kClearProfileGraphs, [this] { OnClearProfileGraphs(); });
+    OnCommand(kClearTimeseriesGraphs, [this] { OnClearTimeseriesGraphs(); });
     OnCommand(kShowRawPings, [this] { OnShowRawPings(); });
-    OnCommand(kCustomize, [this] { fw::RunCustomizeDialog(*bars_, this); });
+    OnCommand(kCustomize, [this] { OnCustomize(); });
 
     for (int id : {kFirst, kPrevious, kNext, kLast})
         OnUpdate(id, [this](fw::CommandState& s) { s.enabled = MainViewTakesPlayback(); });
@@ -705,6 +701,28 @@ void CChildFrame::StopPlayback()
     playState_ = kStopped;
 }
 
+void CChildFrame::OnFirst() { MovePlayback(CContTSDoc::kFirstPoint); }
+
+void CChildFrame::OnPrevious() { MovePlayback(CContTSDoc::kStepBack); }
+
+void CChildFrame::OnNext() { MovePlayback(CContTSDoc::kStepForward); }
+
+void CChildFrame::OnLast() { MovePlayback(CContTSDoc::kLastPoint); }
+
+void CChildFrame::OnStop()
+{
+    StopPlayback();
+    MovePlayback(CContTSDoc::kFirstPoint);
+}
+
+void CChildFrame::OnTimer() { MovePlayback(CContTSDoc::kStepForward); }
+
+std::intptr_t CChildFrame::OnMovePlayback(std::intptr_t lParam)
+{
+    MovePlayback(ClampToInt(lParam));
+    return 1;
+}
+
 void CChildFrame::OnPlay()
 {
     if (timer_->isActive() || document_ == nullptr)
@@ -731,6 +749,19 @@ void CChildFrame::SetSelectionMode(int mode)
     if (MainViewTakesPlayback())
         static_cast<CPEView*>(mainView_)->SetMouseMode(mode);
 }
+
+void CChildFrame::OnSelectProfile() { SetSelectionMode(selectionMode_ == kModeProfile ? kModeNone : kModeProfile); }
+
+void CChildFrame::OnSelectTimeseries()
+{
+    SetSelectionMode(selectionMode_ == kModeTimeseries ? kModeNone : kModeTimeseries);
+}
+
+void CChildFrame::OnClearProfileGraphs() { ClearMarkers(true); }
+
+void CChildFrame::OnClearTimeseriesGraphs() { ClearMarkers(false); }
+
+void CChildFrame::OnCustomize() { fw::RunCustomizeDialog(*bars_, this); }
 
 void CChildFrame::ClearMarkers(bool timeMarkers)
 {
@@ -784,7 +815,7 @@ bool CChildFrame::OnUserMessage(const fw::UserMessageEvent& message)
         OnRelayRange(ClampToInt(message.WParam()), range);
         return true;
     }
-    case fw::msg::kMovePlayback: MovePlayback(ClampToInt(message.LParam())); return true;
+    case fw::msg::kMovePlayback: OnMovePlayback(message.LParam()); return true;
     case fw::msg::kCellsChanged: OnCellsChanged(ClampToInt(message.WParam())); return true;
     case fw::msg::kTimePointsChanged: OnTimePointsChanged(); return true;
     default: return false;

@@ -26,6 +26,7 @@
 #include <QPointer>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -91,6 +92,25 @@ public:
     // else a point index. Reaching the end stops and shows the first point.
     void MovePlayback(int code);
 
+    // The handlers of the frame's commands, timer and messages.
+    void OnFirst();     // 32915: the first point or burst
+    void OnPrevious();  // 32916: back one playback interval
+    void OnNext();      // 32919: on one playback interval
+    void OnLast();      // 32920: the last point or burst
+    void OnStop();      // 32914: the timer stops, then the first point
+    void OnPlay();      // 32917
+    void OnPause();     // 32918
+    // The playback timer's tick: on one playback interval.
+    void OnTimer();
+    // Message 2025: the point or burst `lParam`; the result is 1.
+    std::intptr_t OnMovePlayback(std::intptr_t lParam);
+    void OnSelectProfile();         // 32921: mode 2, or 0 when it was 2
+    void OnSelectTimeseries();      // 32922: mode 1, or 0 when it was 1
+    void OnClearProfileGraphs();    // 32923: the main view's time markers
+    void OnClearTimeseriesGraphs(); // 32924: the main view's cell markers
+    void OnShowRawPings();          // 32925
+    void OnCustomize();             // 35001: the frame's own bars
+
     // fw::RoutedFrame
     fw::View* GetActiveView() const override;
     std::vector<fw::CommandTarget*> PreRouteTargets(int id) const override;
@@ -154,11 +174,8 @@ private:
 
     void MovePlaybackOnce(int code, bool stopAtEnd);
     void StopPlayback();
-    void OnPlay();
-    void OnPause();
     void SetSelectionMode(int mode);
     void ClearMarkers(bool timeMarkers);
-    void OnShowRawPings();
 
     bool OnUserMessage(const fw::UserMessageEvent& message);
     void OnRelayRange(int kind, const double range[4]);

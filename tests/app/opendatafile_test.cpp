@@ -7,6 +7,9 @@
 // the test data writer; the prompter is scripted.
 #include "app/dialogs/opensegmentdlg.h"
 #include "charts/chartapi.h"
+#include "charts/chartmeanings.h"
+#include "charts/pegraph.h"
+#include "charts/peview.h"
 #include "app/infogrid/propertiesgrid.h"
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
@@ -238,6 +241,21 @@ struct Fixture : AppTestRun {
 // A raw profiler file and its processed file of the same configuration.
 testdata::DataFile RawFile() { return testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr")); }
 testdata::DataFile ProcessedFile() { return testdata::MakeDataFile(testdata::DataFileSpecFor(".wpb")); }
+
+// A wave-and-current file of the writer's kind: waves enabled, a burst
+// every fourth step.
+testdata::DataFile WaveFile(const char* extension)
+{
+    testdata::DataFileSpec spec = testdata::DataFileSpecFor(extension);
+    const int interval = spec.burstEvery * spec.stepSeconds;
+    spec.configure = [interval](CQmConf& c) {
+        c.SetDiagWaveEnabled(1);
+        c.SetWaveSamples(16);
+        c.SetMeasurementInterval(60);
+        c.SetDiagnosticsInterval(interval);
+    };
+    return testdata::MakeDataFile(spec);
+}
 
 void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes)
 {
@@ -671,21 +689,9 @@ TEST(OpenDataFile, AFailedProcessingRunIsFalseAndReloadsNothing)
 TEST(OpenDataFile, WaveDataSetsReadTheWholeFileIntoTheWaveDocuments)
 {
     Fixture f;
-    // Waves enabled, a burst every fourth step.
-    auto waves = [](const char* extension) {
-        testdata::DataFileSpec spec = testdata::DataFileSpecFor(extension);
-        const int interval = spec.burstEvery * spec.stepSeconds;
-        spec.configure = [interval](CQmConf& c) {
-            c.SetDiagWaveEnabled(1);
-            c.SetWaveSamples(16);
-            c.SetMeasurementInterval(60);
-            c.SetDiagnosticsInterval(interval);
-        };
-        return testdata::MakeDataFile(spec);
-    };
-    const testdata::DataFile raw = waves(".wpr");
+    const testdata::DataFile raw = WaveFile(".wpr");
     raw.Write(S(f.Path("x.wpr")));
-    waves(".wpb").Write(S(f.Path("x.wpb")));
+    WaveFile(".wpb").Write(S(f.Path("x.wpb")));
     COmbrelGUIApp& app = f.Start();
     const fw::SYSTEMTIME from = testdata::AddSeconds(raw.firstTime, 300);
     f.ExpectSegment(true, [&](COpenSegmentDlg& d) {
@@ -708,9 +714,14 @@ TEST(OpenDataFile, WaveDataSetsReadTheWholeFileIntoTheWaveDocuments)
     f.processingSheet.pages.clear();
     f.viewSheet.binds.clear();
     EXPECT_TRUE(app.LoadDataSet(0xF));
-    EXPECT_EQ(f.pane->texts, (std::vector<std::string>{"Reading raw profile data...  ", "Reading raw wave data...  ",
-                                                        "Reading processed profile data...  ",
-                                                        "Reading processed wave data...  "}));
+    // The four data sets in order. The wave charts of the frames show the
+    // text of their data set again as they fill, the raw header chart once
+    // more when the processed profiles arrive (hint 1 to its views).
+    EXPECT_EQ(f.pane->texts,
+              (std::vector<std::string>{"Reading raw profile data...  ", "Reading raw wave data...  ",
+                                        "Reading raw wave data...  ", "Reading processed profile data...  ",
+                                        "Reading raw wave data...  ", "Reading processed wave data...  ",
+                                        "Reading processed wave data...  "}));
     ASSERT_EQ(app.WaveRawTemplate()->GetDocuments().size(), 1u);
     ASSERT_EQ(app.WaveProcessedTemplate()->GetDocuments().size(), 1u);
     auto* rawWave = dynamic_cast<CBurstTSDoc*>(app.WaveRawTemplate()->GetDocuments().front());
@@ -722,15 +733,159 @@ TEST(OpenDataFile, WaveDataSetsReadTheWholeFileIntoTheWaveDocuments)
     EXPECT_GT(rawWave->GetBurstCount(), 0);
     EXPECT_GT(procWave->GetBurstCount(), 0);
     // Masks: the profile documents 4 and 51, the wave documents 50; the
-    // processing sheet's page 1 after each wave set.
+    // processing sheet's page 1 after each wave set. A new frame binds its
+    // document once more as it becomes active.
     auto* procDoc = dynamic_cast<CContTSDoc*>(app.ContinuousProcessedTemplate()->GetDocuments().at(0));
     EXPECT_EQ(f.processingSheet.binds, (std::vector<Bind>{{rawDoc, 4, 0}}));
-    EXPECT_EQ(f.viewSheet.binds,
+    EXPECT_EQ(Successive(f.viewSheet.binds),
               (std::vector<Bind>{{rawDoc, 51, 0}, {rawWave, 50, 0}, {procDoc, 51, 0}, {procWave, 50, 0}}));
     EXPECT_EQ(f.processingSheet.pages, (std::vector<int>{0, 1, 0, 1}));
     // The profile documents are reused.
     EXPECT_EQ(app.ContinuousRawTemplate()->GetDocuments().size(), 1u);
     EXPECT_EQ(g_reads.raw, 2);
+}
+
+// The class names of a frame's views: the main view, then the panes' in
+// pane order ("" where the frame has none).
+std::vector<std::string> ViewClasses(const CChildFrame& frame)
+{
+    std::vector<std::string> names;
+    auto* main = dynamic_cast<CPEView*>(frame.MainView());
+    names.emplace_back(main != nullptr ? main->GetRuntimeClassName() : "");
+    for (int pane : {CChildFrame::kTimeSeriesPane, CChildFrame::kProfilePane, CChildFrame::kSpectrumPane}) {
+        const CPEView* view = frame.PaneView(pane);
+        names.emplace_back(view != nullptr ? view->GetRuntimeClassName() : "");
+    }
+    return names;
+}
+
+// Whether a view's chart holds a value to draw: a y value or a contour cell.
+bool ChartHoldsValues(CPEView* view)
+{
+    CPEGraph* graph = view != nullptr ? view->GetGraph() : nullptr;
+    pe::ChartApi* chart = graph != nullptr ? graph->GetChart() : nullptr;
+    if (chart == nullptr)
+        return false;
+    for (int id : {2140, 2900})
+        for (float v : chart->getFloats(id))
+            if (!pe::IsNoValue(v))
+                return true;
+    return false;
+}
+
+// The four data sets of a wave-and-current file through the application's
+// own templates: each in a
+// child frame with the views of its class and its charts drawn; a workspace
+// saved with them stores their frames and views, and reading it back makes
+// the same frames with the same views.
+TEST(OpenDataFile, EveryDataSetOpensInAChildFrameAndItsFramesComeBackFromTheWorkspace)
+{
+    Fixture f;
+    WaveFile(".wpr").Write(S(f.Path("x.wpr")));
+    WaveFile(".wpb").Write(S(f.Path("x.wpb")));
+    COmbrelGUIApp& app = f.Start();
+    f.Frame().resize(1280, 860);
+    f.Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Frame()));
+    f.ExpectSegment();
+    app.OpenDataFile(S(f.Path("x.wpr")));
+    ASSERT_TRUE(app.LoadDataSet(COmbrelGUIApp::kRawProfileData | COmbrelGUIApp::kRawWaveData |
+                                COmbrelGUIApp::kProcessedProfileData | COmbrelGUIApp::kProcessedWaveData));
+    ASSERT_EQ(f.prompter.PendingSteps(), 0u);
+
+    // The views of each frame, and the panes whose charts the file fills (its
+    // short bursts give the raw burst panes nothing to draw).
+    struct Kind {
+        CMyMultiDocTemplate* t;
+        std::vector<std::string> views;
+        std::vector<int> filledPanes;
+        const char* picture;
+    };
+    const std::vector<std::string> current = {"CPEContourView", "CContTSView", "CProfileView", ""};
+    const Kind kinds[] = {
+        {app.ContinuousRawTemplate(), current, {CChildFrame::kTimeSeriesPane}, "app_frame_current_raw"},
+        {app.WaveRawTemplate(), {"CBurstTSView", "CBurstView", "CBurstProcView", "CBurstContourView"}, {},
+         "app_frame_wave_raw"},
+        {app.ContinuousProcessedTemplate(), current, {CChildFrame::kTimeSeriesPane}, "app_frame_current_processed"},
+        {app.WaveProcessedTemplate(), {"CPEContourView", "CBurstTSProcView", "CBurstProcView", "CBurstContourView"},
+         {CChildFrame::kTimeSeriesPane, CChildFrame::kProfilePane}, "app_frame_wave_processed"},
+    };
+    auto frameOf = [](const Kind& k) -> CChildFrame* {
+        if (k.t->GetDocuments().size() != 1)
+            return nullptr;
+        const std::vector<QMdiSubWindow*> frames = k.t->GetFrames(*k.t->GetDocuments().front());
+        return frames.size() == 1 ? dynamic_cast<CChildFrame*>(frames.front()) : nullptr;
+    };
+    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.picture);
+        CChildFrame* frame = frameOf(k);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(ViewClasses(*frame), k.views);
+        f.Frame().MdiArea()->setActiveSubWindow(frame);
+        // The burst panes show a burst once one is chosen: "&First".
+        if (auto* wave = dynamic_cast<CBurstTSDoc*>(frame->GetDocument())) {
+            EXPECT_GT(wave->GetBurstCount(), 0);
+            f.Frame().Router().Execute(fw::cmd::kFirst);
+        }
+        QTest::qWait(100);
+        EXPECT_TRUE(ChartHoldsValues(dynamic_cast<CPEView*>(frame->MainView())));
+        for (int pane : k.filledPanes)
+            EXPECT_TRUE(ChartHoldsValues(frame->PaneView(pane))) << pane;
+        EXPECT_TRUE(frame->grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/%1.png").arg(k.picture)));
+    }
+
+    const QString path = f.Path("waves.qwf");
+    f.prompter.ChooseSave(S(path));
+    f.Frame().Router().Execute(fw::cmd::kSaveWorkspaceAs);
+    ASSERT_EQ(f.prompter.PendingSteps(), 0u);
+    ASSERT_TRUE(QFile::exists(path));
+
+    f.prompter.ChooseOpen(S(path));
+    f.Frame().Router().Execute(fw::cmd::kOpenWorkspace);
+    ASSERT_EQ(f.prompter.PendingSteps(), 0u);
+    ASSERT_EQ(app.GetWorkspace()->GetPathName(), S(path));
+    EXPECT_EQ(f.Children().size(), 4u);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.picture);
+        CChildFrame* frame = frameOf(k);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(ViewClasses(*frame), k.views);
+        // Opening a workspace reads the profile data sets alone: the wave
+        // documents come back with their frames and no bursts.
+        if (auto* wave = dynamic_cast<CBurstTSDoc*>(frame->GetDocument()))
+            EXPECT_EQ(wave->GetBurstCount(), 0);
+        else
+            EXPECT_TRUE(ChartHoldsValues(dynamic_cast<CPEView*>(frame->MainView())));
+    }
+}
+
+// While a workspace is read, the template of each document it names makes
+// the document's frame and shows it maximised; otherwise a new frame shows
+// as it is.
+TEST(OpenDataFile, WhileAWorkspaceIsReadEveryTemplateShowsItsNewFrameMaximised)
+{
+    Fixture f;
+    COmbrelGUIApp& app = f.Start();
+    f.Frame().resize(1000, 700);
+    f.Frame().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Frame()));
+    f.DetachTabs();
+    for (const bool reading : {true, false}) {
+        for (CMyMultiDocTemplate* t : {app.StartPageTemplate(), app.ContinuousRawTemplate(), app.WaveRawTemplate(),
+                                       app.ContinuousProcessedTemplate(), app.WaveProcessedTemplate()}) {
+            SCOPED_TRACE(t->GetDocClassName() + (reading ? " reading" : ""));
+            app.State().workspaceLoading = reading;
+            fw::Document* doc = t->OpenDocumentFile(std::nullopt, true);
+            app.State().workspaceLoading = false;
+            ASSERT_NE(doc, nullptr);
+            const std::vector<QMdiSubWindow*> frames = t->GetFrames(*doc);
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_TRUE(frames.front()->isVisible());
+            EXPECT_EQ(frames.front()->isMaximized(), reading);
+            t->CloseDocument(doc);
+        }
+    }
 }
 
 TEST(OpenDataFile, OutOfMemoryIsToldOnlyWhenTheMarkIsSet)

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTest>
 
@@ -330,6 +331,52 @@ TEST(StatusProgress, CallbackWithoutMainFrameIsHarmless)
     EXPECT_EQ(pane.Control(), nullptr);
     pane.StepProgress(3);
     pane.HideProgress();
+}
+
+// A widget of the bar's window that reports progress from its paint, as a
+// chart does that builds its picture while it paints.
+class ReportingWidget final : public QWidget {
+public:
+    ReportingWidget(CTextProgressCtrl& bar, QWidget* parent) : QWidget(parent), bar_(bar) {}
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        bar_.SetPos(bar_.GetPos() + 10);
+        // Still painting: the bar must not have ended this painter.
+        EXPECT_TRUE(p.isActive());
+        p.fillRect(rect(), QColor(0, 160, 0));
+        ++paints;
+    }
+
+private:
+    CTextProgressCtrl& bar_;
+};
+
+TEST(TextProgressCtrl, ProgressReportedInAnotherWidgetsPaintIsDrawnAfterThatPaint)
+{
+    QWidget window;
+    window.resize(300, 120);
+    auto* bar = new CTextProgressCtrl(&window);
+    bar->setGeometry(0, 0, 300, 20);
+    bar->SetRange32(0, 100);
+    bar->SetBarColor(QColor(20, 60, 200));
+    auto* chart = new ReportingWidget(*bar, &window);
+    chart->setGeometry(0, 30, 300, 90);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const int before = chart->paints;
+    chart->repaint();
+    EXPECT_EQ(chart->paints, before + 1);
+    QTest::qWait(50);
+    // The window shows both: the chart's fill and the bar at its new place.
+    const QImage image = window.grab().toImage();
+    EXPECT_EQ(image.pixelColor(150, 80), QColor(0, 160, 0));
+    EXPECT_GT(bar->GetPos(), 0);
+    const int filled = bar->width() * bar->GetPos() / 100;
+    EXPECT_EQ(image.pixelColor(filled / 2, 2), QColor(20, 60, 200));
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include "docfixture.h"
 #include "documents/htmlpagedoc.h"
 #include "framework/commandtable.h"
+#include "framework/customizedialog.h"
+#include "framework/prompter.h"
 #include "framework/toolbarset.h"
 #include "framework/usermessage.h"
 #include "platform/archive.h"
@@ -20,6 +22,7 @@
 #include "workspace/ombrelguidoc.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QDir>
 #include <QDockWidget>
 #include <QImage>
@@ -482,6 +485,126 @@ TEST(ChildFrame, ClearingMarkersPostsTheRelays)
         EXPECT_FALSE(state.enabled);
     }
     frame->removeEventFilter(&spy);
+}
+
+// Each handler by its name does what its command, timer tick or message
+// does: from the same start (a point in the middle, playing, no selection
+// mode, a time and a cell marker) both end in the same state.
+TEST(ChildFrame, NamedHandlersDoWhatTheirCommandsDo)
+{
+    FrameFixture fx;
+    ASSERT_TRUE(fx.f.Read(8, 100));
+    const int points = fx.f.doc.GetPointCount();
+    ASSERT_GT(points, 4);
+    fx.f.doc.GetViewSettings().m_playbackRate = 60000; // no tick during the test
+    CChildFrame* frame = fx.AddFrame(fx.f.doc);
+    ASSERT_NE(frame, nullptr);
+    auto* contour = dynamic_cast<CPEView*>(frame->MainView());
+    ASSERT_NE(contour, nullptr);
+    CPEGraph* graph = contour->GetGraph();
+    ASSERT_NE(graph, nullptr);
+
+    struct State {
+        int position;
+        int playState;
+        int timer;
+        int mode;
+        int timeMarkers;
+        int cellMarkers;
+        bool operator==(const State&) const = default;
+    };
+    auto start = [&] {
+        frame->OnStop();
+        frame->MovePlayback(points / 2);
+        frame->OnPlay();
+        while (frame->GetSelectionMode() != CChildFrame::kModeNone)
+            frame->OnSelectProfile();
+        graph->XLines().RemoveAll();
+        graph->YLines().RemoveAll();
+        graph->XLines().Add("|TP1", 1.0, 1, 0, static_cast<std::int32_t>(0xFFFF0000u));
+        graph->YLines().Add("|C2", 2.0, 1, 0, static_cast<std::int32_t>(0xFF0000FFu));
+    };
+    auto state = [&] {
+        QCoreApplication::sendPostedEvents(frame);
+        return State{fx.f.doc.GetPlaybackPosition(), frame->GetPlayState(), frame->GetPlaybackTimerId(),
+                     frame->GetSelectionMode(), graph->XLines().GetCount(), graph->YLines().GetCount()};
+    };
+
+    struct Case {
+        const char* name;
+        void (CChildFrame::*handler)();
+        int command;
+    };
+    const Case cases[] = {
+        {"OnFirst", &CChildFrame::OnFirst, 32915},
+        {"OnPrevious", &CChildFrame::OnPrevious, 32916},
+        {"OnNext", &CChildFrame::OnNext, 32919},
+        {"OnLast", &CChildFrame::OnLast, 32920},
+        {"OnStop", &CChildFrame::OnStop, 32914},
+        {"OnPause", &CChildFrame::OnPause, 32918},
+        {"OnSelectProfile", &CChildFrame::OnSelectProfile, 32921},
+        {"OnSelectTimeseries", &CChildFrame::OnSelectTimeseries, 32922},
+        {"OnClearProfileGraphs", &CChildFrame::OnClearProfileGraphs, 32923},
+        {"OnClearTimeseriesGraphs", &CChildFrame::OnClearTimeseriesGraphs, 32924},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        const State before = state();
+        (frame->*c.handler)();
+        const State byName = state();
+        EXPECT_FALSE(byName == before);
+        start();
+        EXPECT_TRUE(frame->ExecuteCommand(c.command));
+        EXPECT_EQ(state(), byName);
+    }
+
+    // The timer's tick steps as "&Next" does.
+    start();
+    frame->OnNext();
+    const State next = state();
+    start();
+    frame->OnTimer();
+    EXPECT_EQ(state(), next);
+
+    // Message 2025 moves to its point through OnMovePlayback, whose result
+    // is 1.
+    start();
+    EXPECT_EQ(frame->OnMovePlayback(3), 1);
+    const State three = state();
+    EXPECT_EQ(three.position, 3);
+    start();
+    fw::PostUserMessage(frame, fw::msg::kMovePlayback, 0, 3);
+    EXPECT_EQ(state(), three);
+    frame->OnPause();
+}
+
+// "Customize" on the frame opens the sheet over the frame's own bars.
+TEST(ChildFrame, OnCustomizeShowsTheFramesOwnBars)
+{
+    FrameFixture fx;
+    CChildFrame* frame = fx.AddFrame(fx.f.doc);
+    ASSERT_NE(frame, nullptr);
+    std::vector<std::string> bars;
+    fw::ScriptedPrompter prompter([](const std::string& m) { ADD_FAILURE() << m; });
+    fw::ScopedPrompter use(prompter);
+    for (int i = 0; i < 2; ++i)
+        prompter.RunDialog([&bars](QDialog& d) {
+            auto* dlg = dynamic_cast<fw::CustomizeDialog*>(&d);
+            EXPECT_NE(dlg, nullptr);
+            bars.clear();
+            if (dlg != nullptr)
+                for (int row = 0; row < dlg->ToolBarList()->count(); ++row)
+                    bars.push_back(dlg->ToolBarList()->item(row)->text().toStdString());
+            return static_cast<int>(QDialog::Accepted);
+        });
+    frame->OnCustomize();
+    const std::vector<std::string> byName = bars;
+    EXPECT_EQ(byName, (std::vector<std::string>{"Current", "Profile", "Wave header", "Wave burst", "Wave parameters",
+                                                "Wave spectrum", "Wave spectrum", "Dir spectrum"}));
+    EXPECT_TRUE(frame->ExecuteCommand(35001));
+    EXPECT_EQ(bars, byName);
+    EXPECT_EQ(prompter.PendingSteps(), 0u);
 }
 
 TEST(ChildFrame, ShowRawPingsOnAContinuousFrameEndsWithBothFlagsOff)
