@@ -6,6 +6,8 @@
 // goes the application's way: "Open Data File", the main window's tabs and
 // commands, "Save Workspace As" and the first recent workspace. Data files
 // come from the test data writer.
+#include "apptestrun.h"
+
 #include "app/dialogs/opensegmentdlg.h"
 #include "app/infogrid/propertiesgrid.h"
 #include "app/mainframe.h"
@@ -91,25 +93,14 @@ PaneSizes SizesOf(CChildFrame& frame)
     return ::testing::AssertionSuccess();
 }
 
-struct Fixture {
-    Fixture()
-        : settings(dir.filePath(QStringLiteral("kalvo.ini"))),
-          useSettings(settings),
-          useShell(shell),
-          prompter([](const std::string& m) { ADD_FAILURE() << m; }),
-          usePrompter(prompter)
-    {
-        QDir(dir.path()).mkpath(QStringLiteral("prog"));
-        QDir(dir.path()).mkpath(QStringLiteral("log"));
-        settings.WriteInt("StartupDlg", "StartUp", 1);
-    }
+struct Fixture : AppTestRun {
+    Fixture() { NoWelcomeDialog(); }
     ~Fixture()
     {
         app.reset();
         RegisterDocumentClasses();
     }
 
-    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     CMainFrame& Frame() { return *app->GetMainFrame(); }
     fw::CommandRouter& Router() { return Frame().Router(); }
 
@@ -119,8 +110,7 @@ struct Fixture {
     {
         testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr")).Write(S(Path("x.wpr")));
         testdata::MakeDataFile(testdata::DataFileSpecFor(".wpb")).Write(S(Path("x.wpb")));
-        app = std::make_unique<COmbrelGUIApp>(COmbrelGUIApp::Options{Path("prog"), Path("log")});
-        ASSERT_TRUE(app->InitInstance(std::nullopt));
+        ASSERT_NE(Start().GetMainFrame(), nullptr);
         Frame().resize(1200, 820);
         Frame().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
@@ -153,15 +143,6 @@ struct Fixture {
         QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
         EXPECT_TRUE(Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/") + QString::fromLatin1(name)));
     }
-
-    QTemporaryDir dir;
-    fw::QtSettings settings;
-    fw::ScopedSettings useSettings;
-    fw::RecordingShellServices shell;
-    fw::ScopedShellServices useShell;
-    fw::ScriptedPrompter prompter;
-    fw::ScopedPrompter usePrompter;
-    std::unique_ptr<COmbrelGUIApp> app;
 };
 
 // A person's drag of the separator between `pane` and the main view: the
@@ -334,8 +315,7 @@ TEST(DataWindows, CascadeAndTileArrangeTheDataWindows)
 TEST(DataWindows, TheAboutButtonSaysWhatTheMenuSays)
 {
     Fixture f;
-    f.app = std::make_unique<COmbrelGUIApp>(COmbrelGUIApp::Options{f.Path("prog"), f.Path("log")});
-    ASSERT_TRUE(f.app->InitInstance(std::nullopt));
+    ASSERT_NE(f.Start().GetMainFrame(), nullptr);
     f.Router().UpdateAll();
     // The button on "Standard" and the item of the Help menu.
     int seen = 0;
