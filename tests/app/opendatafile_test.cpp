@@ -239,6 +239,20 @@ struct Fixture : AppTestRun {
 testdata::DataFile RawFile() { return testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr")); }
 testdata::DataFile ProcessedFile() { return testdata::MakeDataFile(testdata::DataFileSpecFor(".wpb")); }
 
+// A file of `extension` with waves enabled and a burst every fourth step.
+testdata::DataFile WaveFile(const char* extension)
+{
+    testdata::DataFileSpec spec = testdata::DataFileSpecFor(extension);
+    const int interval = spec.burstEvery * spec.stepSeconds;
+    spec.configure = [interval](CQmConf& c) {
+        c.SetDiagWaveEnabled(1);
+        c.SetWaveSamples(16);
+        c.SetMeasurementInterval(60);
+        c.SetDiagnosticsInterval(interval);
+    };
+    return testdata::MakeDataFile(spec);
+}
+
 void WriteBytes(const QString& path, const std::vector<std::uint8_t>& bytes)
 {
     QFile f(path);
@@ -599,6 +613,46 @@ TEST(OpenDataFile, AProcessedFileAloneLoadsTheProcessedSetAndFeedsTheGrid)
     EXPECT_EQ(g_reads.processedHints, (std::vector<std::intptr_t>{1}));
 }
 
+// The wave reader shows the file information again after its bursts: with
+// no raw file that is the processed file's, not the raw file's empty one.
+TEST(OpenDataFile, AProcessedFileAloneKeepsItsInformationAfterTheWaveBursts)
+{
+    Fixture f;
+    const testdata::DataFile processed = WaveFile(".wpb");
+    processed.Write(S(f.Path("only.wpb")));
+    COmbrelGUIApp& app = f.Start();
+    f.ExpectSegment();
+    app.OpenDataFile(S(f.Path("only.wpb")));
+    ASSERT_EQ(f.prompter.PendingSteps(), 0u);
+    ASSERT_TRUE(app.ContinuousRawTemplate()->GetDocuments().empty());
+    const CXTPPropertyGridItemInfo* name = GridRow("Name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(name->value, "only.wpb");
+    const std::string path = GridRow("Path")->value;
+    EXPECT_FALSE(path.empty());
+
+    int shown = 0;
+    const std::function<void()> show = app.State().showFileInfo;
+    app.State().showFileInfo = [&] {
+        ++shown;
+        show();
+    };
+    EXPECT_TRUE(app.LoadDataSet(COmbrelGUIApp::kProcessedProfileData | COmbrelGUIApp::kProcessedWaveData));
+    ASSERT_EQ(app.WaveProcessedTemplate()->GetDocuments().size(), 1u);
+    auto* procWave = dynamic_cast<CBurstTSProcDoc*>(app.WaveProcessedTemplate()->GetDocuments().front());
+    ASSERT_NE(procWave, nullptr);
+    ASSERT_GT(procWave->GetBurstCount(), 0);
+    // The wave parameter graph's read of the bursts' results.
+    EXPECT_GT(procWave->ReadHeaderSeries(0x60, {215}, nullptr, nullptr), 0);
+    EXPECT_EQ(shown, 1);
+    name = GridRow("Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->value, "only.wpb");
+    EXPECT_EQ(GridRow("Path")->value, path);
+    // The wave read moved the span to its first burst; it is still a time.
+    EXPECT_NE(GridRow("Start")->value, CSystemTime().Format());
+}
+
 TEST(OpenDataFile, ARawReaderThatRefusesStopsTheLoad)
 {
     Fixture f;
@@ -671,21 +725,9 @@ TEST(OpenDataFile, AFailedProcessingRunIsFalseAndReloadsNothing)
 TEST(OpenDataFile, WaveDataSetsReadTheWholeFileIntoTheWaveDocuments)
 {
     Fixture f;
-    // Waves enabled, a burst every fourth step.
-    auto waves = [](const char* extension) {
-        testdata::DataFileSpec spec = testdata::DataFileSpecFor(extension);
-        const int interval = spec.burstEvery * spec.stepSeconds;
-        spec.configure = [interval](CQmConf& c) {
-            c.SetDiagWaveEnabled(1);
-            c.SetWaveSamples(16);
-            c.SetMeasurementInterval(60);
-            c.SetDiagnosticsInterval(interval);
-        };
-        return testdata::MakeDataFile(spec);
-    };
-    const testdata::DataFile raw = waves(".wpr");
+    const testdata::DataFile raw = WaveFile(".wpr");
     raw.Write(S(f.Path("x.wpr")));
-    waves(".wpb").Write(S(f.Path("x.wpb")));
+    WaveFile(".wpb").Write(S(f.Path("x.wpb")));
     COmbrelGUIApp& app = f.Start();
     const fw::SYSTEMTIME from = testdata::AddSeconds(raw.firstTime, 300);
     f.ExpectSegment(true, [&](COpenSegmentDlg& d) {
