@@ -205,6 +205,21 @@ struct Fixture : AppTestRun {
         return *app;
     }
     CMainFrame& Frame() { return *app->GetMainFrame(); }
+    // The main frame with the "Properties" pane to screenshots/: the
+    // picture shows the file's statistics; collapsed again after it, since
+    // the grid remembers what the person expanded.
+    void GrabWithStatistics(const char* name)
+    {
+        QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
+        Frame().resize(1000, 700);
+        Frame().Router().Execute(CMainFrame::kPropertiesPane);
+        QTreeWidget* tree = CPropertiesGrid::Instance().GetWidget();
+        ASSERT_NE(tree, nullptr);
+        tree->expandItem(tree->topLevelItem(0));
+        QApplication::processEvents();
+        EXPECT_TRUE(Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/") + QString::fromLatin1(name)));
+        tree->collapseAll();
+    }
     std::vector<QMdiSubWindow*> Children()
     {
         const QList<QMdiSubWindow*> list = Frame().MdiArea()->subWindowList();
@@ -368,17 +383,7 @@ TEST(OpenDataFile, RawAndProcessedFilesLoadIntoTheirChildrenAndTheLastIsMaximise
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->value, "x.wpr");
 
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    f.Frame().resize(1000, 700);
-    f.Frame().Router().Execute(CMainFrame::kPropertiesPane);
-    // The picture shows the file's statistics; collapsed again after it,
-    // since the grid remembers what the person expanded.
-    QTreeWidget* tree = CPropertiesGrid::Instance().GetWidget();
-    ASSERT_NE(tree, nullptr);
-    tree->expandItem(tree->topLevelItem(0));
-    QApplication::processEvents();
-    EXPECT_TRUE(f.Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/opendatafile_loaded.png")));
-    tree->collapseAll();
+    f.GrabWithStatistics("opendatafile_loaded.png");
 }
 
 // The sample deployment through the whole road, as a person opens it: the
@@ -651,6 +656,7 @@ TEST(OpenDataFile, AProcessedFileAloneKeepsItsInformationAfterTheWaveBursts)
     EXPECT_EQ(GridRow("Path")->value, path);
     // The wave read moved the span to its first burst; it is still a time.
     EXPECT_NE(GridRow("Start")->value, CSystemTime().Format());
+    f.GrabWithStatistics("opendatafile_processed_waves.png");
 }
 
 TEST(OpenDataFile, ARawReaderThatRefusesStopsTheLoad)
