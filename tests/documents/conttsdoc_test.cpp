@@ -480,9 +480,9 @@ TEST(ContTSDoc, TheCompassOffsetTurnsEveryDirection)
             if (speed < 0.01f)
                 continue; // no direction to speak of
             ++moving;
-            const double turn = std::fmod(static_cast<double>(turned.Value(SeriesCode::kDirection, cell, bin)) -
-                                              static_cast<double>(plain.Value(SeriesCode::kDirection, cell, bin)) + 360.0,
-                                          360.0);
+            const auto from = static_cast<double>(plain.Value(SeriesCode::kDirection, cell, bin));
+            const auto to = static_cast<double>(turned.Value(SeriesCode::kDirection, cell, bin));
+            const double turn = std::fmod(to - from + 360.0, 360.0);
             EXPECT_NEAR(turn, 90.0, 0.01) << "bin " << bin << " cell " << cell;
             EXPECT_NEAR(turned.Value(kEast, cell, bin), plain.Value(kNorth, cell, bin), 1e-4);
             EXPECT_NEAR(turned.Value(kNorth, cell, bin), -plain.Value(kEast, cell, bin), 1e-4);

@@ -307,7 +307,7 @@ TEST(GraphData, ThinnedGridRowsPerColumnRoundHalfAwayFromZero)
         std::vector<int> rows; // the cells of each column, bottom first
     };
     const Case cases[] = {
-        {5, 2.0, {0, 2, 4}},                                           // 2.5 rows
+        {5, 2.0, {0, 2, 4}},                                                    // 2.5 rows
         {11, static_cast<float>(11.0 / 10.0), {0, 1, 2, 3, 4, 6, 7, 8, 9, 10}}, // 9.9999998 rows
     };
     for (const Case& k : cases) {
@@ -316,15 +316,17 @@ TEST(GraphData, ThinnedGridRowsPerColumnRoundHalfAwayFromZero)
         FillTenBins(store, k.cells);
         std::vector<double> times;
         std::vector<float> values;
-        EXPECT_EQ(store.GetGrid(SeriesCode::kSpeed, 0, k.cells - 1, At(0), At(9 * 60000), 1.0, k.rowStep, times, values),
-                  10);
+        const int columns =
+            store.GetGrid(SeriesCode::kSpeed, 0, k.cells - 1, At(0), At(9 * 60000), 1.0, k.rowStep, times, values);
+        EXPECT_EQ(columns, 10);
         const std::size_t perColumn = k.rows.size();
         EXPECT_EQ(values.size(), 10 * perColumn);
         if (values.size() != 10 * perColumn)
             continue;
         for (std::size_t col = 0; col < 10; ++col)
             for (std::size_t q = 0; q < perColumn; ++q)
-                EXPECT_FLOAT_EQ(values[col * perColumn + q], 100.0f * static_cast<float>(k.rows[q]) + static_cast<float>(col))
+                EXPECT_FLOAT_EQ(values[col * perColumn + q],
+                                100.0f * static_cast<float>(k.rows[q]) + static_cast<float>(col))
                     << "column " << col << " row " << q;
     }
 }
