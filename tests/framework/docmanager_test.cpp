@@ -204,7 +204,7 @@ TEST(DocManager, SaveWritesTheDocumentsBytes)
     EXPECT_FALSE(doc->IsModified());
 }
 
-enum class Failure { ReadOnlyFolder, DiskFull, SerializeThrows, RenameRefused };
+enum class Failure { ReadOnlyFolder, DiskFull, SerializeThrows, RenameRefused, DiskFullAtCommit };
 
 class FailedSave : public ::testing::TestWithParam<Failure> {};
 
@@ -237,6 +237,11 @@ TEST_P(FailedSave, KeepsTheOldFile)
         }
         break;
     }
+    case Failure::DiskFullAtCommit:
+        // Smaller than the file's write buffer: the write is taken whole,
+        // and the disk runs full only when commit() writes the buffer out.
+        doc->text = std::string(8000, 'x');
+        [[fallthrough]];
     case Failure::DiskFull:
         // A file-size limit fails the write as a full disk would.
         getrlimit(RLIMIT_FSIZE, &oldLimit);
@@ -268,7 +273,7 @@ TEST_P(FailedSave, KeepsTheOldFile)
     f.prompter.ExpectMessage(S(path) + "\r");
     EXPECT_FALSE(doc->DoSave(false));
 
-    if (GetParam() == Failure::DiskFull) {
+    if (GetParam() == Failure::DiskFull || GetParam() == Failure::DiskFullAtCommit) {
         setrlimit(RLIMIT_FSIZE, &oldLimit);
         std::signal(SIGXFSZ, oldHandler);
     }
@@ -282,7 +287,7 @@ TEST_P(FailedSave, KeepsTheOldFile)
 
 INSTANTIATE_TEST_SUITE_P(Causes, FailedSave,
                          ::testing::Values(Failure::ReadOnlyFolder, Failure::DiskFull, Failure::SerializeThrows,
-                                           Failure::RenameRefused));
+                                           Failure::RenameRefused, Failure::DiskFullAtCommit));
 
 struct OpenCase {
     const char* name;
