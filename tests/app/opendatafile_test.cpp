@@ -208,6 +208,21 @@ struct Fixture : AppTestRun {
         return *app;
     }
     CMainFrame& Frame() { return *app->GetMainFrame(); }
+    // The main frame with the "Properties" pane to screenshots/: the
+    // picture shows the file's statistics; collapsed again after it, since
+    // the grid remembers what the person expanded.
+    void GrabWithStatistics(const char* name)
+    {
+        QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
+        Frame().resize(1000, 700);
+        Frame().Router().Execute(CMainFrame::kPropertiesPane);
+        QTreeWidget* tree = CPropertiesGrid::Instance().GetWidget();
+        ASSERT_NE(tree, nullptr);
+        tree->expandItem(tree->topLevelItem(0));
+        QApplication::processEvents();
+        EXPECT_TRUE(Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/") + QString::fromLatin1(name)));
+        tree->collapseAll();
+    }
     std::vector<QMdiSubWindow*> Children()
     {
         const QList<QMdiSubWindow*> list = Frame().MdiArea()->subWindowList();
@@ -242,8 +257,7 @@ struct Fixture : AppTestRun {
 testdata::DataFile RawFile() { return testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr")); }
 testdata::DataFile ProcessedFile() { return testdata::MakeDataFile(testdata::DataFileSpecFor(".wpb")); }
 
-// A wave-and-current file of the writer's kind: waves enabled, a burst
-// every fourth step.
+// A file of `extension` with waves enabled and a burst every fourth step.
 testdata::DataFile WaveFile(const char* extension)
 {
     testdata::DataFileSpec spec = testdata::DataFileSpecFor(extension);
@@ -372,17 +386,7 @@ TEST(OpenDataFile, RawAndProcessedFilesLoadIntoTheirChildrenAndTheLastIsMaximise
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->value, "x.wpr");
 
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    f.Frame().resize(1000, 700);
-    f.Frame().Router().Execute(CMainFrame::kPropertiesPane);
-    // The picture shows the file's statistics; collapsed again after it,
-    // since the grid remembers what the person expanded.
-    QTreeWidget* tree = CPropertiesGrid::Instance().GetWidget();
-    ASSERT_NE(tree, nullptr);
-    tree->expandItem(tree->topLevelItem(0));
-    QApplication::processEvents();
-    EXPECT_TRUE(f.Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/opendatafile_loaded.png")));
-    tree->collapseAll();
+    f.GrabWithStatistics("opendatafile_loaded.png");
 }
 
 // The sample deployment through the whole road, as a person opens it: the
@@ -615,6 +619,47 @@ TEST(OpenDataFile, AProcessedFileAloneLoadsTheProcessedSetAndFeedsTheGrid)
     EXPECT_EQ(name->value, "only.wpb");
     // Only the read's own hint without a raw file.
     EXPECT_EQ(g_reads.processedHints, (std::vector<std::intptr_t>{1}));
+}
+
+// The wave reader shows the file information again after its bursts: with
+// no raw file that is the processed file's, not the raw file's empty one.
+TEST(OpenDataFile, AProcessedFileAloneKeepsItsInformationAfterTheWaveBursts)
+{
+    Fixture f;
+    const testdata::DataFile processed = WaveFile(".wpb");
+    processed.Write(S(f.Path("only.wpb")));
+    COmbrelGUIApp& app = f.Start();
+    f.ExpectSegment();
+    app.OpenDataFile(S(f.Path("only.wpb")));
+    ASSERT_EQ(f.prompter.PendingSteps(), 0u);
+    ASSERT_TRUE(app.ContinuousRawTemplate()->GetDocuments().empty());
+    const CXTPPropertyGridItemInfo* name = GridRow("Name");
+    ASSERT_NE(name, nullptr);
+    ASSERT_EQ(name->value, "only.wpb");
+    const std::string path = GridRow("Path")->value;
+    EXPECT_FALSE(path.empty());
+
+    int shown = 0;
+    const std::function<void()> show = app.State().showFileInfo;
+    app.State().showFileInfo = [&] {
+        ++shown;
+        show();
+    };
+    EXPECT_TRUE(app.LoadDataSet(COmbrelGUIApp::kProcessedProfileData | COmbrelGUIApp::kProcessedWaveData));
+    ASSERT_EQ(app.WaveProcessedTemplate()->GetDocuments().size(), 1u);
+    auto* procWave = dynamic_cast<CBurstTSProcDoc*>(app.WaveProcessedTemplate()->GetDocuments().front());
+    ASSERT_NE(procWave, nullptr);
+    ASSERT_GT(procWave->GetBurstCount(), 0);
+    // The wave parameter graph's read of the bursts' results.
+    EXPECT_GT(procWave->ReadHeaderSeries(0x60, {215}, nullptr, nullptr), 0);
+    EXPECT_EQ(shown, 1);
+    name = GridRow("Name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->value, "only.wpb");
+    EXPECT_EQ(GridRow("Path")->value, path);
+    // The wave read moved the span to its first burst; it is still a time.
+    EXPECT_NE(GridRow("Start")->value, CSystemTime().Format());
+    f.GrabWithStatistics("opendatafile_processed_waves.png");
 }
 
 TEST(OpenDataFile, ARawReaderThatRefusesStopsTheLoad)

@@ -342,6 +342,7 @@ TEST(PropertiesGrid, HrBlockByOrientation)
         c.m_verticalVelocityRange = 1.234;
         c.m_displayedLoad = 42;
         c.m_burstMode = 0;
+        c.m_blanking = 50 / 0.9063077870366499; // cm along the beam: 0.50 m vertical at 25 degrees
         CPropertiesGrid grid;
         grid.ShowFileInfo(info);
         const auto rows = RowsOf(grid, "User Settings");
@@ -350,6 +351,7 @@ TEST(PropertiesGrid, HrBlockByOrientation)
         EXPECT_EQ(ValueOf(grid, "User Settings", "Horiz. vel. range"), "N/A");
         EXPECT_EQ(ValueOf(grid, "User Settings", "Vert. vel. range"), "1.23 m/s");
         EXPECT_EQ(ValueOf(grid, "User Settings", "Measurement load"), "42 %");
+        EXPECT_EQ(ValueOf(grid, "User Settings", "Blanking distance"), "0.50 m");
         EXPECT_EQ(ValueOf(grid, "User Settings", "Samples per burst"), "N/A");
         EXPECT_EQ(ValueOf(grid, "User Settings", "Sampling rate (Hz)"), "N/A");
         // The HR block has its own power row; the common block adds none.

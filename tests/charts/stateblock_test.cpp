@@ -108,6 +108,37 @@ TEST(StateBlock, RefusedBlocksLeaveTheChartAsItWas)
     }
 }
 
+// A zoomed chart keeps one y range per stacked axis in each zoom frame: at
+// the most axes a chart may stack the state must come back whole, one more
+// is refused and leaves the chart as it was.
+TEST(StateBlock, ZoomFramesHoldAtMostOneRangePerStackedAxis)
+{
+    struct Case {
+        int ranges;
+        bool loads;
+    };
+    for (const Case& k : {Case{kMaxAxes, true}, Case{kMaxAxes + 1, false}}) {
+        FakeChart source;
+        Fill(source);
+        ZoomFrame frame{45000.1, 45000.4, {}};
+        for (int a = 0; a < k.ranges; ++a)
+            frame.y.emplace_back(static_cast<double>(a), a + 0.5);
+        source.userZoom(frame);
+        const Block block = source.storeState();
+
+        FakeChart chart(3002);
+        chart.setText(2105, "Kept");
+        const Block before = chart.storeState();
+        EXPECT_EQ(chart.loadState(block), k.loads) << k.ranges;
+        if (k.loads) {
+            EXPECT_EQ(chart.zoomStack(), source.zoomStack());
+            EXPECT_EQ(chart.storeState(), block);
+        } else {
+            EXPECT_EQ(chart.storeState(), before);
+        }
+    }
+}
+
 TEST(StateBlock, ValuesOutOfOrderAreRefused)
 {
     PropertyStore s;

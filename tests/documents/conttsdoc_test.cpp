@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -443,6 +444,52 @@ TEST(ContTSDoc, ADataSetLoadResetsTheQualitySettings)
         ASSERT_TRUE(f.Read(ProfilerFile(3)));
         EXPECT_DOUBLE_EQ(f.data.profProcParam.m_compassOffset, k.offset);
     }
+}
+
+// The compass offset of the quality settings is added to every record's
+// heading before the velocities are turned to East, North, Up: the same
+// file read with an offset of 90 degrees shows each direction a quarter
+// turn further round, East taking North's value and North East's negated.
+TEST(ContTSDoc, TheCompassOffsetTurnsEveryDirection)
+{
+    testdata::DataFileSpec spec = testdata::DataFileSpecFor(".wpr");
+    spec.configure = [base = spec.configure](CQmConf& c) {
+        if (base)
+            base(c);
+        c.SetCoordinateSystem(1); // XYZ: the heading turns them to ENU
+    };
+    testdata::SeriesFile file(spec, 60);
+    for (int i = 0; i < 3; ++i)
+        file.AddProfile(Step(i), testdata::PatternValues(kBeams, kCells, i));
+
+    RawFixture plain;
+    RawFixture turned;
+    turned.data.profProcParam.m_compassOffset = 90.0;
+    ASSERT_TRUE(plain.Read(file));
+    ASSERT_TRUE(turned.Read(file));
+    ASSERT_EQ(plain.doc.GetPointCount(), 3);
+    ASSERT_EQ(turned.doc.GetPointCount(), 3);
+    constexpr int kEast = SeriesCode::kVelEast;
+    constexpr int kNorth = kEast + 1;
+    constexpr int kUp = kEast + 2;
+    int moving = 0;
+    for (int bin = 0; bin < 3; ++bin) {
+        for (int cell = 0; cell < kCells; ++cell) {
+            const float speed = plain.Value(SeriesCode::kSpeed, cell, bin);
+            EXPECT_NEAR(turned.Value(SeriesCode::kSpeed, cell, bin), speed, 1e-4) << cell;
+            if (speed < 0.01f)
+                continue; // no direction to speak of
+            ++moving;
+            const auto from = static_cast<double>(plain.Value(SeriesCode::kDirection, cell, bin));
+            const auto to = static_cast<double>(turned.Value(SeriesCode::kDirection, cell, bin));
+            const double turn = std::fmod(to - from + 360.0, 360.0);
+            EXPECT_NEAR(turn, 90.0, 0.01) << "bin " << bin << " cell " << cell;
+            EXPECT_NEAR(turned.Value(kEast, cell, bin), plain.Value(kNorth, cell, bin), 1e-4);
+            EXPECT_NEAR(turned.Value(kNorth, cell, bin), -plain.Value(kEast, cell, bin), 1e-4);
+            EXPECT_NEAR(turned.Value(kUp, cell, bin), plain.Value(kUp, cell, bin), 1e-4);
+        }
+    }
+    EXPECT_GT(moving, 3 * kCells / 2);
 }
 
 TEST(ContTSDoc, AveragingWindowBinsSeveralRecords)

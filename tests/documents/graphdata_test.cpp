@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 // Every allocation of the test program is counted while counting is on.
 namespace {
@@ -293,6 +294,41 @@ TEST(GraphData, ThinnedGridTakesEveryOtherColumnAtFullHeight)
     ASSERT_EQ(values.size(), 20u);
     EXPECT_FLOAT_EQ(values[0], 0.0f);
     EXPECT_FLOAT_EQ(values[1], 200.0f);
+}
+
+// Rows per column: cells / row step rounded half away from zero. A step the
+// contour view hands over as a float may put the quotient just below a
+// whole number; cut off, the top row of the picture would be lost.
+TEST(GraphData, ThinnedGridRowsPerColumnRoundHalfAwayFromZero)
+{
+    struct Case {
+        int cells;
+        double rowStep;
+        std::vector<int> rows; // the cells of each column, bottom first
+    };
+    const Case cases[] = {
+        {5, 2.0, {0, 2, 4}},                                                    // 2.5 rows
+        {11, static_cast<float>(11.0 / 10.0), {0, 1, 2, 3, 4, 6, 7, 8, 9, 10}}, // 9.9999998 rows
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cells);
+        CGraphData store;
+        FillTenBins(store, k.cells);
+        std::vector<double> times;
+        std::vector<float> values;
+        const int columns =
+            store.GetGrid(SeriesCode::kSpeed, 0, k.cells - 1, At(0), At(9 * 60000), 1.0, k.rowStep, times, values);
+        EXPECT_EQ(columns, 10);
+        const std::size_t perColumn = k.rows.size();
+        EXPECT_EQ(values.size(), 10 * perColumn);
+        if (values.size() != 10 * perColumn)
+            continue;
+        for (std::size_t col = 0; col < 10; ++col)
+            for (std::size_t q = 0; q < perColumn; ++q)
+                EXPECT_FLOAT_EQ(values[col * perColumn + q],
+                                100.0f * static_cast<float>(k.rows[q]) + static_cast<float>(col))
+                    << "column " << col << " row " << q;
+    }
 }
 
 TEST(GraphData, ReadsClampTheirTimesAndGiveNothingOutsideTheStore)

@@ -8,6 +8,7 @@
 #include "framework/view.h"
 #include "platform/archive.h"
 #include "platform/settings.h"
+#include "testdata/filemodes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,10 +25,16 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The account "nobody": an owner that is not the test process.
+constexpr uid_t kOtherUser = 65534;
 
 // A document whose contents are one string.
 class TextDocument : public fw::Document {
@@ -197,7 +204,7 @@ TEST(DocManager, SaveWritesTheDocumentsBytes)
     EXPECT_FALSE(doc->IsModified());
 }
 
-enum class Failure { ReadOnlyFolder, DiskFull, SerializeThrows };
+enum class Failure { ReadOnlyFolder, DiskFull, SerializeThrows, RenameRefused, DiskFullAtCommit };
 
 class FailedSave : public ::testing::TestWithParam<Failure> {};
 
@@ -215,18 +222,26 @@ TEST_P(FailedSave, KeepsTheOldFile)
 
     rlimit oldLimit{};
     void (*oldHandler)(int) = nullptr;
+    // The tests may run as root, who writes into any folder.
+    std::optional<testdata::ScopedFileModesApply> modes;
     switch (GetParam()) {
     case Failure::ReadOnlyFolder: {
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-        // Some accounts write into any folder: then nothing fails here.
+        modes.emplace();
         QFile probe(folder + QStringLiteral("/probe"));
         if (probe.open(QIODevice::WriteOnly)) {
             probe.remove();
+            modes.reset();
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            GTEST_SKIP() << "this account writes into read-only folders";
+            GTEST_SKIP() << "the folder's mode does not bind this process";
         }
         break;
     }
+    case Failure::DiskFullAtCommit:
+        // Smaller than the file's write buffer: the write is taken whole,
+        // and the disk runs full only when commit() writes the buffer out.
+        doc->text = std::string(8000, 'x');
+        [[fallthrough]];
     case Failure::DiskFull:
         // A file-size limit fails the write as a full disk would.
         getrlimit(RLIMIT_FSIZE, &oldLimit);
@@ -238,15 +253,31 @@ TEST_P(FailedSave, KeepsTheOldFile)
         }
         break;
     case Failure::SerializeThrows: doc->failStoring = true; break;
+    case Failure::RenameRefused: {
+        // A folder open to all with the sticky bit, owned like the old
+        // file by another user: the new file is written in full, and only
+        // the last step of commit(), the rename over the old file, is
+        // refused.
+        const QByteArray folderName = QFile::encodeName(folder);
+        const QByteArray fileName = QFile::encodeName(path);
+        if (chown(fileName.constData(), kOtherUser, kOtherUser) != 0)
+            GTEST_SKIP() << "only an administrator gives a file to another user";
+        ASSERT_EQ(chmod(fileName.constData(), 0666), 0);
+        ASSERT_EQ(chown(folderName.constData(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(chmod(folderName.constData(), 01777), 0);
+        modes.emplace();
+        break;
+    }
     }
 
     f.prompter.ExpectMessage(S(path) + "\r");
     EXPECT_FALSE(doc->DoSave(false));
 
-    if (GetParam() == Failure::DiskFull) {
+    if (GetParam() == Failure::DiskFull || GetParam() == Failure::DiskFullAtCommit) {
         setrlimit(RLIMIT_FSIZE, &oldLimit);
         std::signal(SIGXFSZ, oldHandler);
     }
+    modes.reset();
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(ReadAll(path), QByteArray("old bytes"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -255,7 +286,8 @@ TEST_P(FailedSave, KeepsTheOldFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, FailedSave,
-                         ::testing::Values(Failure::ReadOnlyFolder, Failure::DiskFull, Failure::SerializeThrows));
+                         ::testing::Values(Failure::ReadOnlyFolder, Failure::DiskFull, Failure::SerializeThrows,
+                                           Failure::RenameRefused, Failure::DiskFullAtCommit));
 
 struct OpenCase {
     const char* name;

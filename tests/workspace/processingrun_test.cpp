@@ -7,6 +7,7 @@
 #include "platform/prompt.h"
 #include "records/wavelibrarycalls.h"
 #include "testdata/byteimage.h"
+#include "testdata/filemodes.h"
 #include "testdata/filewriter.h"
 #include "testdata/processingfiles.h"
 #include "testdata/times.h"
@@ -14,10 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -614,34 +612,6 @@ TEST_F(ProcessingRunTest, ProgressIncreasesToOneHundred)
 
 // ------------------------------------------------------------ failures
 
-// Removes the process's power to write where the file modes forbid it (the
-// tests may run with administrator rights), for the scope.
-class ScopedFileModesApply {
-public:
-    ScopedFileModesApply()
-    {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (syscall(SYS_capget, &header_, saved_) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        active_ = syscall(SYS_capset, &header_, lowered) == 0;
-    }
-    ~ScopedFileModesApply()
-    {
-        if (active_)
-            syscall(SYS_capset, &header_, saved_);
-    }
-    ScopedFileModesApply(const ScopedFileModesApply&) = delete;
-    ScopedFileModesApply& operator=(const ScopedFileModesApply&) = delete;
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool active_ = false;
-};
-
 TEST_F(ProcessingRunTest, ReadOnlyFolderKeepsTheEarlierFile)
 {
     const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
@@ -654,7 +624,7 @@ TEST_F(ProcessingRunTest, ReadOnlyFolderKeepsTheEarlierFile)
     fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
     bool result = true;
     {
-        ScopedFileModesApply modes;
+        testdata::ScopedFileModesApply modes;
         std::FILE* probe = std::fopen((dir / "probe").c_str(), "wb");
         if (probe != nullptr) {
             std::fclose(probe);
@@ -758,7 +728,7 @@ TEST_F(ProcessingRunTest, CommitFailingAtTheEndKeepsTheEarlierFile)
         bool result = true;
         ProcessingRun run(ws.context);
         {
-            ScopedFileModesApply modes;
+            testdata::ScopedFileModesApply modes;
             result = run.RunProcessing();
         }
         setrlimit(RLIMIT_FSIZE, &saved);
