@@ -156,8 +156,11 @@ bool DocManager::SaveDocumentFile(Document& doc, const std::string& path)
                    static_cast<qint64>(bytes.size())) {
             reason = file.errorString().toStdString();
             file.cancelWriting();
-        } else if (!file.commit()) {
+        } else if (!file.flush() || !file.commit()) {
+            // A failed flush does not stop the commit renaming the cut-short
+            // file over the old one, so the buffer is flushed and checked first.
             reason = file.errorString().toStdString();
+            file.cancelWriting();
         }
     } catch (const FileException& e) {
         reason = e.GetErrorText();
