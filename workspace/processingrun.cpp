@@ -487,8 +487,10 @@ void ProcessingRun::ProcessRecords(CQmDataBuffer& scanner, ProcessedOutput& out,
         // The readers get the record's own bytes, not the rest of the mapping.
         const fw::Bytes rec = scanner.GetLastRecordBytes();
         const int id = p[QmRecord::kIdOffset];
-        if (!QmRecord::IsDataRecordId(id) ||
-            (QmRecord::HasTimeStamp(id) && !IsInTimeWindow(RecordTimeToSystemTime(rec), start, end))) {
+        const bool data = QmRecord::IsDataRecordId(id);
+        if (!data || (QmRecord::HasTimeStamp(id) && !IsInTimeWindow(RecordTimeToSystemTime(rec), start, end))) {
+            if (data && (IsProfileId(id) || id == kQmWaveBurstHeader))
+                ++m_counts.outsideWindow;
             p = scanner.FindNextRecord();
             continue;
         }
@@ -606,7 +608,7 @@ bool ProcessingRun::Run()
 
 bool ProcessingRun::WroteNothingOfWhatItMet() const noexcept
 {
-    const bool met = m_counts.skippedProfiles > 0 || m_counts.burstsWithoutResults > 0;
+    const bool met = m_counts.skippedProfiles > 0 || m_counts.burstsWithoutResults > 0 || m_counts.outsideWindow > 0;
     return met && m_counts.profiles == 0 && m_counts.bursts == 0;
 }
 
@@ -623,6 +625,9 @@ std::string ProcessingRun::SkippedText() const
                 " cells.";
     if (m_counts.bursts == 0 && m_counts.burstsWithoutResults > 0)
         text += " No wave burst gave results.";
+    if (m_counts.profiles == 0 && m_counts.bursts == 0 && skipped == 0 && m_counts.burstsWithoutResults == 0 &&
+        m_counts.outsideWindow > 0)
+        text += " No profile and no wave burst lies inside the time window.";
     return text;
 }
 

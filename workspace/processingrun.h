@@ -80,6 +80,7 @@ struct ProcessingCounts {
     int skippedProfiles = 0; // profile records too short for beams x cells
     int bursts = 0;          // wave bursts whose results were written
     int burstsWithoutResults = 0; // collected bursts that gave no results
+    int outsideWindow = 0;        // profiles and burst headers the time window left out
 };
 
 class ProcessingRun {

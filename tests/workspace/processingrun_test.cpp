@@ -540,6 +540,30 @@ TEST_F(ProcessingRunTest, RunThatWritesNothingOfWhatItMetFails)
     }
 }
 
+// A window that holds none of the file's profiles and bursts would leave a
+// processed file of the configuration alone: the earlier file stays.
+TEST_F(ProcessingRunTest, AWindowThatHoldsNothingKeepsTheEarlierFile)
+{
+    const auto file = testdata::MakeProcessingFile(FourProfilesOneBurst());
+    file.Write(dir / "late.wpr");
+    const Bytes earlier = EarlierProcessedFile(dir / "late.wpb");
+    Workspace ws;
+    ws.Attach(dir / "late.wpr", file);
+    ws.app.windowStart = CSystemTime(testdata::MakeTime(2037, 1, 1, 0, 0, 0));
+    ws.app.windowEnd = CSystemTime(testdata::MakeTime(2038, 1, 1, 0, 0, 0));
+    ws.rawInfo.m_mainData.SetSpan(ws.app.windowStart, ws.app.windowEnd);
+    prompt.entries.clear();
+    ProcessingRun run(ws.context);
+    EXPECT_FALSE(run.RunProcessing());
+    EXPECT_FALSE(ws.processedFileFlag);
+    ASSERT_EQ(prompt.entries.size(), 1u);
+    EXPECT_EQ(prompt.entries[0].text, ws.rawPath + "\rNothing was processed. No profile and no wave burst lies inside "
+                                                   "the time window. The processed data file was not changed.");
+    EXPECT_EQ(prompt.entries[0].kind, fw::PromptKind::Error);
+    EXPECT_EQ(testdata::ReadFile(ws.processedPath), earlier);
+    EXPECT_GT(run.Counts().outsideWindow, 0);
+}
+
 TEST_F(ProcessingRunTest, TooManyBeamsOrCellsRefuseBeforeAnythingIsCreated)
 {
     for (int cells : {129, 200}) {
