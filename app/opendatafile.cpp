@@ -283,6 +283,12 @@ bool COmbrelGUIApp::LoadDataSet(unsigned bits)
                 break;
             }
         }
+        // The frames were made before the read named the data sets.
+        for (CMyMultiDocTemplate* t : {m_contRawTemplate, m_waveRawTemplate, m_contProcTemplate, m_waveProcTemplate})
+            if (t != nullptr)
+                for (fw::Document* d : t->GetDocuments())
+                    for (QMdiSubWindow* frame : t->GetFrames(*d))
+                        frame->setWindowTitle(QString::fromStdString(d->GetTitle()));
         if (m_mainFrame && m_mainFrame->MdiArea()) {
             QMdiArea* area = m_mainFrame->MdiArea();
             QMdiSubWindow* active = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();

@@ -40,6 +40,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTabBar>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -431,4 +432,25 @@ TEST(DataWindows, NoCursorLabelStandsOverTheDataUntilAPointIsPressed)
     QTest::qWait(50);
     EXPECT_EQ(MarksOf(*series).tracers, 0);
     EXPECT_EQ(MarksOf(*series).prompts, 0);
+}
+
+// Every data window's tab names its data set from the moment the data are
+// read, not only once the window has been activated.
+TEST(DataWindows, EveryTabNamesItsDataSet)
+{
+    Fixture f;
+    f.OpenBoth();
+    QTabBar* tabs = f.Frame().TabBar();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 2);
+    for (bool processed : {false, true}) {
+        CChildFrame* frame = f.Window(processed);
+        ASSERT_NE(frame, nullptr);
+        const QString title = QString::fromStdString(frame->GetDocument()->GetTitle());
+        EXPECT_TRUE(title.startsWith(QStringLiteral("x:"))) << S(title);
+        EXPECT_EQ(frame->windowTitle(), title);
+        const int tab = static_cast<int>(f.Frame().MdiArea()->subWindowList().indexOf(frame));
+        ASSERT_GE(tab, 0);
+        EXPECT_EQ(tabs->tabText(tab), title) << (processed ? "processed" : "raw");
+    }
 }
