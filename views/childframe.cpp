@@ -715,7 +715,8 @@ void CChildFrame::OnStop()
     MovePlayback(CContTSDoc::kFirstPoint);
 }
 
-void CChildFrame::OnTimer() { MovePlayback(CContTSDoc::kStepForward); }
+// A playback tick is a step forward.
+void CChildFrame::OnTimer() { OnNext(); }
 
 std::intptr_t CChildFrame::OnMovePlayback(std::intptr_t lParam)
 {

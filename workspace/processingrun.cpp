@@ -158,8 +158,6 @@ bool NamesSameFile(const std::string& a, const std::string& b)
     return normal(a) == normal(b);
 }
 
-void ReportFileError(const fw::FileException& e) { walk::ReportFileError(e); }
-
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -555,7 +553,7 @@ bool ProcessingRun::Run()
     CMemMapFile mapping;
     if (mapping.Open(m_ctx.rawPath) == 0) {
         const int err = m_ctx.rawPath.empty() ? ENOENT : errno;
-        ReportFileError(fw::FileException(fw::FileException::CauseFromErrno(err), m_ctx.rawPath, err));
+        walk::ReportFileError(fw::FileException(fw::FileException::CauseFromErrno(err), m_ctx.rawPath, err));
         return false;
     }
     const std::uint8_t* view = mapping.Lock();
@@ -596,7 +594,7 @@ bool ProcessingRun::Run()
         out.Commit();
     } catch (const fw::FileException& e) {
         mapping.Close();
-        ReportFileError(e);
+        walk::ReportFileError(e);
         return false;
     }
     mapping.Close();
