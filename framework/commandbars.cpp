@@ -117,7 +117,13 @@ void FillToolBar(QToolBar& bar, CommandRouter& router, int toolbarId, const std:
         if (separatorPending)
             bar.addSeparator();
         separatorPending = false;
-        bar.addAction(router.Action(id));
+        QAction* action = router.Action(id);
+        bar.addAction(action);
+        // Names beside the icons on a bar at a side stand in one column: the
+        // buttons take the bar's width, icon and name at their left.
+        if (bar.toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
+            if (QWidget* button = bar.widgetForAction(action))
+                button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         anyButton = true;
     }
 }

@@ -43,6 +43,8 @@ QToolBar* ToolBarSet::AddToolBar(int toolbarId, const QString& title, Qt::ToolBa
     bars_[toolbarId].bar = bar;
     order_.push_back(toolbarId);
     Refill(toolbarId);
+    // Names beside the icons are laid out anew.
+    connect(bar, &QToolBar::toolButtonStyleChanged, this, [this, toolbarId] { Refill(toolbarId); });
     return bar;
 }
 
