@@ -403,10 +403,19 @@ def sensors(c):
 
 @icon("kalvo-attitude")
 def attitude(c):
+    # the horizon of a tilted instrument: the sea below a line through the
+    # centre, a fixed mark for the instrument over it
+    tilt = 20
+    sea = []
+    for i in range(0, 19):
+        a = math.radians(180 + tilt + i * 10)
+        sea.append((7.5 + 6.6 * math.cos(a), 7.5 - 6.6 * math.sin(a)))
+    c.fill(sea, PALE)
+    c.line([sea[0], sea[-1]], BLUE, cap="butt")
     c.circle(7.5, 7.5, 7, DARK)
-    c.fill([(1.2, 10.5), (13.8, 4.5), (14.5, 7.5), (14, 10), (12, 13), (7.5, 14.5), (3, 13)], PALE)
-    c.line([(1, 10.5), (14, 4.5)], BLUE, cap="round")
-    c.line([(3.5, 7.5), (6, 7.5), (7.5, 9), (9, 7.5), (11.5, 7.5)], DARK, cap="round", join="round")
+    c.line([(3, 7.5), (6, 7.5)], DARK, cap="butt")
+    c.line([(9, 7.5), (12, 7.5)], DARK, cap="butt")
+    c.circle(7.5, 7.5, 1, None, DARK)
 
 
 @icon("kalvo-analog-inputs")
@@ -514,8 +523,7 @@ def wave_pressure(c):
 def cells(c, colors):
     for j, row in enumerate(colors):
         for i, color in enumerate(row):
-            c.box(1 + 4 * i, 1 + 4 * j, 2 + 4 * i, 2 + 4 * j, color)
-    c.frame(0, 0, 15, 15, GRAY)
+            c.box(4 * i, 4 * j, 4 * i + 3, 4 * j + 3, color)
 
 
 @icon("kalvo-energy-spectrogram")
