@@ -232,6 +232,17 @@ TEST(ToolBarIcons, AnUnknownNameIsNoIconAndEveryRowsNameResolves)
         painter.end();
         Save(sheet, QStringLiteral("toolbar_icons_sheet_%1").arg(first / kPerSheet + 1));
     }
+    // The system theme draws its toolbar icons at 22 pixels: at 24 that
+    // drawing stands whole in the middle, not scaled.
+    const QIcon save = fw::CommandIcon(fw::cmd::kSaveWorkspace);
+    ASSERT_TRUE(save.availableSizes().contains(QSize(22, 22)));
+    const QImage at24 = save.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage at22 = QIcon::fromTheme(QStringLiteral("document-save")).pixmap(QSize(22, 22)).toImage().convertToFormat(
+        QImage::Format_ARGB32);
+    ASSERT_EQ(at24.size(), QSize(24, 24));
+    EXPECT_EQ(at24.copy(1, 1, 22, 22), at22);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(qAlpha(at24.pixel(i, 0)) + qAlpha(at24.pixel(0, i)) + qAlpha(at24.pixel(i, 23)) + qAlpha(at24.pixel(23, i)), 0);
     EXPECT_TRUE(fw::CommandIcon(fw::cmd::kTheme1).isNull());
     EXPECT_TRUE(fw::CommandIcon(1).isNull());
 }
