@@ -201,6 +201,8 @@ TEST(ToolBarIcons, AnUnknownNameIsNoIconAndEveryRowsNameResolves)
     std::vector<const fw::CommandInfo*> rows;
     for (const fw::CommandInfo& c : fw::AllCommands())
         if (c.icon != nullptr) {
+            // The name itself, not a shorter one the theme fell back on.
+            EXPECT_EQ(S(fw::CommandIcon(c.id).name()), c.icon);
             ExpectDrawnIcon(fw::CommandIcon(c.id), c.text);
             rows.push_back(&c);
         }
