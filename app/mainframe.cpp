@@ -6,6 +6,7 @@
 #include "framework/commandbars.h"
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
+#include "framework/icontheme.h"
 #include "framework/customizedialog.h"
 #include "framework/prompter.h"
 #include "framework/toolbarset.h"
@@ -67,11 +68,13 @@ public:
     QSize sizeHint() const override
     {
         const QSize s = QToolButton::sizeHint();
-        const int length = fontMetrics().horizontalAdvance(text()) + 16;
-        return {fontMetrics().height() + 10, std::max(length, s.width())};
+        const int length = kIconSize + kGap + fontMetrics().horizontalAdvance(text()) + 16;
+        return {std::max(fontMetrics().height(), kIconSize) + 10, std::max(length, s.width())};
     }
 
 protected:
+    // The pane's icon stands upright at the foot of the tab, its name runs
+    // upwards above it.
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter painter(this);
@@ -80,11 +83,19 @@ protected:
         option.text.clear();
         option.icon = QIcon();
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
-        painter.translate(0, height());
+        const int textLength = fontMetrics().horizontalAdvance(text());
+        const int run = kIconSize + kGap + textLength;
+        const int foot = height() - std::max(0, (height() - run) / 2);
+        icon().paint(&painter, QRect((width() - kIconSize) / 2, foot - kIconSize, kIconSize, kIconSize));
+        painter.translate(0, foot - kIconSize - kGap);
         painter.rotate(-90.0);
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text());
+        painter.drawText(QRect(0, 0, textLength, width()), Qt::AlignCenter, text());
     }
+
+private:
+    static constexpr int kIconSize = 16;
+    static constexpr int kGap = 4;
 };
 
 // The three looks: the plain one, the start-up look, and a cooler one.
@@ -246,6 +257,8 @@ void CMainFrame::CreatePane()
     paneTab_->setObjectName(QStringLiteral("pane_tab_%1").arg(kPropertiesPane));
     paneTab_->setText(tr("Properties"));
     paneTab_->setToolTip(tr("Properties"));
+    paneTab_->setIcon(fw::PaneIcon(kPropertiesPane));
+    properties_->setWindowIcon(paneTab_->icon());
     paneTabs_->addWidget(paneTab_);
     connect(paneTab_, &QToolButton::clicked, this, [this] { ShowPane(kPropertiesPane); });
     connect(properties_, &QDockWidget::visibilityChanged, this,

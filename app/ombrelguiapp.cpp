@@ -13,6 +13,7 @@
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
+#include "framework/icontheme.h"
 #include "framework/prompter.h"
 #include "framework/waitcursor.h"
 #include "platform/settings.h"
@@ -110,6 +111,8 @@ bool COmbrelGUIApp::IsDataFileName(const std::string& path)
 bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
 {
     InitAppInfo();
+    // Before any button or window is made: their icons and the window icon.
+    fw::UseProgramIconTheme();
 
     const QString logFolder = m_options.logFolder.isEmpty()
                                   ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)

@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libqcustomplot-dev
   fonts-dejavu-core
+  breeze-icon-theme
   locales
   xvfb xauth
 )
