@@ -5,6 +5,7 @@
 // temporary; the prompter is scripted and the shell a recording fake.
 #include "app/ombrelguiapp.h"
 #include "apptestrun.h"
+#include "helpfiles.h"
 
 #include "app/dynamichelpview.h"
 #include "app/htmlpageview.h"
@@ -133,7 +134,7 @@ TEST(OmbrelGUIApp, NameVersionAndHelpFile)
     EXPECT_EQ(app.GetAppName(), "Kalvo");
     EXPECT_EQ(app.GetVersionNumber(), 11507);
     EXPECT_EQ(app.GetVersionText(), "Version 1.15.07");
-    EXPECT_EQ(app.GetHelpFilePath(), S(f.ProgramFolder() + "/Kalvo.html"));
+    EXPECT_EQ(app.GetHelpFilePath(), S(f.ProgramFolder() + "/Kalvo.qhc"));
     EXPECT_EQ(app.m_validationLevels.checksumErrors, 50);
     EXPECT_EQ(app.m_validationLevels.outOfSynchErrors, 10);
     EXPECT_EQ(app.m_validationLevels.timeGaps, 500);
@@ -815,7 +816,7 @@ TEST(OmbrelGUIAppSettings, BothSheetsAreMadeHiddenAtStartUpAndGoAtTheEnd)
         {"view", &COmbrelGUIApp::GetViewSheet, &AppState::viewSheet, 1, "Averaging"},
     };
     Fixture f;
-    WriteAll(f.ProgramFolder() + "/Kalvo.html", "<html><body>Help</body></html>");
+    ASSERT_TRUE(InstallHelp(f.ProgramFolder()));
     COmbrelGUIApp& app = f.Start();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
