@@ -340,6 +340,41 @@ TEST(HelpRoads, F1InTheChartExportDialogOpensItsPageAndTheHelpOutlivesTheDialog)
     EXPECT_TRUE(run.Help()->isVisible());
 }
 
+TEST(HelpRoads, F1InEachDialogOfTheMainWindowOpensThatDialogsPage)
+{
+    struct DialogCase {
+        int command;
+        const char* topic;
+    };
+    const DialogCase cases[] = {
+        {fw::cmd::kDataValidation, "dialog.datavalidation"}, {fw::cmd::kAbout, "dialog.about"},
+        {fw::cmd::kStartupDialog, "dialog.welcome"},         {fw::cmd::kCustomize, "dialog.customize"},
+        {fw::cmd::kMoreWindows, "dialog.windowlist"},        {fw::cmd::kTipOfTheDay, "dialog.tip"},
+    };
+    HelpRun run;
+    run.Start();
+    for (const DialogCase& c : cases) {
+        SCOPED_TRACE(c.topic);
+        QUrl shown;
+        run.prompter.RunDialog([&](QDialog& d) {
+            d.setWindowModality(Qt::ApplicationModal);
+            d.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+            QWidget* focus = d.focusWidget() != nullptr ? d.focusWidget() : &d;
+            QTest::keyClick(focus, Qt::Key_F1);
+            if (run.Help() != nullptr)
+                shown = run.Help()->CurrentPage();
+            d.hide();
+            return static_cast<int>(QDialog::Rejected);
+        });
+        run.Execute(c.command);
+        EXPECT_EQ(run.prompter.PendingSteps(), 0u);
+        ASSERT_NE(run.Help(), nullptr);
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown, run.Topic(QString::fromLatin1(c.topic)));
+    }
+}
+
 // ---------------------------------------------------------------- bad collections
 
 TEST(HelpRoads, AMissingOrDamagedCollectionIsNamedInAMessageAndNothingOpens)
