@@ -192,10 +192,17 @@ void CHelpWindow::BuildWidgets()
             [contents] { contents->expandToDepth(0); });
     // The contents follow the page shown.
     connect(browser_, &QTextBrowser::sourceChanged, this, [contents](const QUrl& url) {
-        const QModelIndex at = contents->indexOf(url);
+        QModelIndex at = contents->indexOf(url);
+        if (!at.isValid()) {
+            QUrl page = url;
+            page.setFragment(QString());
+            at = contents->indexOf(page);
+        }
         if (at.isValid())
             contents->setCurrentIndex(at);
     });
+    // A tab chosen by a click is ready for typing, as one a command chose.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { FocusTab(tab); });
     search->scheduleIndexDocumentation();
     ShowPage(home_);
 }
@@ -219,6 +226,11 @@ bool CHelpWindow::ShowPage(const QUrl& url)
 void CHelpWindow::ShowTab(Tab tab)
 {
     tabs_->setCurrentIndex(tab);
+    FocusTab(tab);
+}
+
+void CHelpWindow::FocusTab(int tab)
+{
     if (tab == kIndexTab)
         indexField_->setFocus();
     else if (tab == kSearchTab)

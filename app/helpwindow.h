@@ -62,6 +62,8 @@ public:
 private:
     CHelpWindow();
     void BuildWidgets();
+    // The field of the index or the search takes the keys.
+    void FocusTab(int tab);
 
     QTemporaryDir work_;
     QHelpEngine* engine_ = nullptr;
