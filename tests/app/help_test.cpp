@@ -34,6 +34,7 @@
 #include <QHelpSearchQueryWidget>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -239,6 +240,23 @@ TEST(HelpRoads, F1AndTheContextHelpModeOpenThePageOfWhatTheyPointAt)
     EXPECT_EQ(run.Help()->CurrentPage(), run.Topic(CHelpSystem::CommandTopic(fw::cmd::kOpenDataFile)));
     EXPECT_EQ(run.Help()->CurrentPage().fragment(), QStringLiteral("c32927"));
     // The command was not run: no file was asked for.
+    EXPECT_EQ(run.prompter.Calls().size(), 0u);
+
+    // Shift+F1, then a menu command: that command's page; the menu closes
+    // and the command does not run (an untitled workspace would ask for a
+    // name).
+    run.Execute(fw::cmd::kContextHelp);
+    ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+    QMenu* file = run.Main().menuBar()->actions().at(0)->menu();
+    ASSERT_NE(file, nullptr);
+    file->popup(run.Main().mapToGlobal(QPoint(10, 30)));
+    ASSERT_TRUE(WaitFor([file] { return file->isVisible(); }));
+    QAction* save = run.Main().Router().Action(fw::cmd::kSaveWorkspace);
+    ASSERT_TRUE(file->actions().contains(save));
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(save).center());
+    EXPECT_TRUE(WaitFor([] { return !QWhatsThis::inWhatsThisMode(); }));
+    EXPECT_EQ(run.Help()->CurrentPage(), run.Topic(CHelpSystem::CommandTopic(fw::cmd::kSaveWorkspace)));
+    EXPECT_TRUE(WaitFor([file] { return !file->isVisible(); }));
     EXPECT_EQ(run.prompter.Calls().size(), 0u);
 
     // F1 in the help window itself: how to use the help.
