@@ -121,6 +121,8 @@ CHelpSystem::~CHelpSystem()
     delete window_.data();
 }
 
+CHelpWindow* CHelpSystem::Window() const { return window_.data(); }
+
 bool CHelpSystem::EnsureWindow()
 {
     if (window_ != nullptr)

@@ -53,7 +53,7 @@ public:
     bool ShowContextHelp(QWidget* origin);
 
     // The window while it exists.
-    CHelpWindow* Window() const { return window_.data(); }
+    CHelpWindow* Window() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include "helpfiles.h"
 
 #include "app/dynamichelpview.h"
+#include "app/helpwindow.h"
 #include "app/htmlpageview.h"
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
@@ -834,9 +835,12 @@ TEST(OmbrelGUIAppSettings, BothSheetsAreMadeHiddenAtStartUpAndGoAtTheEnd)
     }
     EXPECT_NE(app.GetProcessingSheet(), app.GetViewSheet());
 
-    // F1 on a sheet opens the help file.
+    // The context-help button of a sheet opens the help at the sheet's page.
     app.GetProcessingSheet()->helpRequested();
-    EXPECT_NE(f.Frame().HelpWindow(), nullptr);
+    ASSERT_NE(f.Frame().HelpWindow(), nullptr);
+    EXPECT_EQ(f.Frame().HelpWindow()->CurrentPage().fragment(), QStringLiteral("settings"));
+    app.GetViewSheet()->helpRequested();
+    EXPECT_EQ(f.Frame().HelpWindow()->CurrentPage().fragment(), QStringLiteral("view-settings"));
 
     app.ExitInstance();
     EXPECT_EQ(app.GetProcessingSheet(), nullptr);
