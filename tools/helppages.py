@@ -90,7 +90,7 @@ notes = {
   57643: 'A key only; no window of the program handles it, so it does nothing.',
   57680: 'A key only (F6); it does nothing in this program.', 57681: 'A key only (Shift+F6); it does nothing in this program.',
   32961: 'This program creates no help pane: the command does nothing.',
-  32925: 'Its button is hidden and it is not built in this version.',
+  32925: 'Its toolbar button is hidden. A current data set has no raw pings to show: the time series are read again and the command stays off.',
   33134: 'Its toolbar button is hidden.',
   32914: 'Not on any menu or toolbar.',
   32905: 'Not on any menu, toolbar or key.', 32906: 'Not on any menu, toolbar or key.', 32907: 'Not on any menu, toolbar or key.',
