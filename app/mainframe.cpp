@@ -1,6 +1,7 @@
 #include "app/mainframe.h"
 
 #include "app/appinfo.h"
+#include "app/helpsystem.h"
 #include "app/helpwindow.h"
 #include "app/infogrid/propertiesgrid.h"
 #include "framework/commandbars.h"
@@ -38,6 +39,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include <algorithm>
 
@@ -130,6 +132,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     const int mode = fw::GetSettings().GetInt("Settings", "ViewMode", ImportMode);
     viewMode_ = mode >= ImportMode && mode <= HistoryMode ? mode : ImportMode;
     SetMainFrameProgressPane(&progress_);
+    help_ = std::make_unique<CHelpSystem>(this);
+    help_->SetCollectionFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                             QString::fromLatin1(app::kHelpFile));
     SetFrameTitle(QString::fromLatin1(app::kApplicationName));
     RegisterCommands();
 }
@@ -143,7 +148,6 @@ CMainFrame::~CMainFrame()
         if (source != nullptr)
             source->disconnect(this);
     }
-    delete helpWindow_.data();
 }
 
 QLabel* CMainFrame::StatusPane(int id) const
@@ -303,8 +307,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (helpWindow_ != nullptr)
-        helpWindow_->close();
+    if (CHelpWindow* help = HelpWindow())
+        help->close();
     QMainWindow::closeEvent(event);
 }
 
@@ -419,8 +423,16 @@ void CMainFrame::RegisterCommands()
         OnCommand(id, [this, id] { ArrangeChildren(id); });
         OnUpdate(id, [this](fw::CommandState& s) { s.enabled = mdi_ != nullptr && mdi_->currentSubWindow() != nullptr; });
     }
-    for (int id : {kHelpContents, kHelpSearch, kHelp, kHelpFinder, kDefaultHelp})
-        OnCommand(id, [this] { ShowHelp(); });
+    // The help finder and the default help open the contents, as the
+    // contents command does.
+    for (int id : {kHelpContents, kHelpFinder, kDefaultHelp})
+        OnCommand(id, [this] { help_->ShowContents(); });
+    OnCommand(kHelpSearch, [this] { help_->ShowSearch(); });
+    OnCommand(kHelp, [this] { ShowContextHelp(); });
+    OnCommand(kContextHelp, [this] {
+        setFocus();
+        QWhatsThis::enterWhatsThisMode();
+    });
 
     const std::pair<int, int> modes[] = {
         {kImportMode, ImportMode}, {kProcessingMode, ProcessingMode}, {kHistoryMode, HistoryMode}};
@@ -647,27 +659,16 @@ void CMainFrame::ShowWindowList()
         mdi_->setActiveSubWindow(windows[row]);
 }
 
-void CMainFrame::ShowHelp()
+void CMainFrame::ShowContextHelp()
 {
-    const QString path = HelpPagePath();
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
-        fw::GetPrompter().Notify(path.toStdString() + "\rFile not found.", fw::PromptKind::Warning);
-        return;
-    }
-    if (helpWindow_ == nullptr) {
-        auto* help = new CHelpWindow(nullptr);
-        help->setAttribute(Qt::WA_DeleteOnClose);
-        helpWindow_ = help;
-    }
-    static_cast<CHelpWindow*>(helpWindow_.data())->ShowPage(path);
-    helpWindow_->show();
-    helpWindow_->raise();
+    QWidget* origin = QApplication::focusWidget();
+    if (origin == nullptr || origin->window() != this)
+        origin = mdi_ != nullptr && mdi_->currentSubWindow() != nullptr ? mdi_->currentSubWindow()->widget() : this;
+    help_->ShowContextHelp(origin);
 }
 
-QString CMainFrame::HelpPagePath() const
-{
-    if (!helpPage_.isEmpty())
-        return helpPage_;
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(app::kHelpPage);
-}
+QString CMainFrame::HelpFilePath() const { return help_->CollectionFile(); }
+
+void CMainFrame::SetHelpFile(const QString& path) { help_->SetCollectionFile(path); }
+
+CHelpWindow* CMainFrame::HelpWindow() const { return help_->Window(); }

@@ -143,7 +143,7 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
     if (!m_mainFrame->Create())
         return false;
     m_state.progressPane = &m_mainFrame->Progress();
-    m_mainFrame->SetHelpPage(QString::fromStdString(m_helpFilePath));
+    m_mainFrame->SetHelpFile(QString::fromStdString(m_helpFilePath));
     fw::CommandRouter& router = m_mainFrame->Router();
     router.SetApplication(this);
     router.AddFrameworkTarget(m_docManager.get());
