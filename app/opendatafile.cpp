@@ -188,8 +188,13 @@ void COmbrelGUIApp::BindSheets(fw::Document& doc, bool processingSheet, std::uin
     auto* target = dynamic_cast<SettingsSheetTarget*>(&doc);
     if (!target)
         return;
+    // The wave settings belong on the sheet of a file that records waves:
+    // the processing run processes its bursts with them.
+    std::uint32_t processingPages = kProcessingSheetPages;
+    if (auto* cont = dynamic_cast<CContTSDoc*>(&doc); cont != nullptr ? cont->IsWaveEnabled() : target->IsWaveDocument())
+        processingPages |= kWaveProcessingPage;
     if (processingSheet && m_state.processingSheet)
-        m_state.processingSheet->Bind(target, kProcessingSheetPages, page);
+        m_state.processingSheet->Bind(target, processingPages, page);
     if (m_state.viewSheet)
         m_state.viewSheet->Bind(target, viewPages, 0);
     if (m_state.processingSheet)

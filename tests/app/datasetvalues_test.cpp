@@ -432,18 +432,16 @@ TEST(DataSetValues, TheWindowsHoldTheNumbersTheExportsPrint)
         // Most points lie below the surface, where the check keeps the cells.
         EXPECT_GE(processedNumbers, 6);
 
-        // "Properties" counts what the raw window read: every point of its
-        // series, the three left by the bad profiles included, and the
-        // records its decoder refused (the scanner has already passed over
-        // those with a wrong checksum). The raw export counts the records
-        // it converted and those checksum errors.
+        // "Properties" counts what the raw export counts: the measurements
+        // that hold data and the records refused for their checksum. The
+        // raw window's series has a point more for each bad profile.
         EXPECT_EQ(exportMeasurements, 430);
         EXPECT_EQ(exportChecksumErrors, 3);
         EXPECT_EQ(raw->GetPointCount(), 433);
         EXPECT_EQ(raw->GetGapCount(), 3);
         EXPECT_EQ(raw->GetUndecodableCount(), 0);
-        EXPECT_EQ(gridValid, std::to_string(raw->GetPointCount()));
-        EXPECT_EQ(gridChecksum, std::to_string(raw->GetUndecodableCount()));
+        EXPECT_EQ(gridValid, std::to_string(exportMeasurements));
+        EXPECT_EQ(gridChecksum, std::to_string(exportChecksumErrors));
         EXPECT_EQ(raw->GetPointCount(), exportMeasurements + raw->GetGapCount());
     }
 }
