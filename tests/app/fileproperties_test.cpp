@@ -13,7 +13,7 @@
 #include "app/mydoctemplate.h"
 #include "app/ombrelguiapp.h"
 #include "app/settings/procsettingspsh.h"
-#include "apptestrun.h"
+#include "appsession.h"
 #include "documents/conttsdoc.h"
 #include "format/qmconf.h"
 #include "format/qmdatabuffer.h"
@@ -52,12 +52,7 @@ const testdata::SampleDeployment& Sample()
     return sample;
 }
 
-struct ProgramRun : AppTestRun {
-    ProgramRun() { NoWelcomeDialog(); }
-
-    std::string File(const std::string& name) const { return S(Path(name.c_str())); }
-    fw::CommandRouter& Router() { return app->GetMainFrame()->Router(); }
-
+struct ProgramRun : AppSession {
     COmbrelGUIApp& StartProgram()
     {
         COmbrelGUIApp& a = Start();
@@ -71,15 +66,6 @@ struct ProgramRun : AppTestRun {
                 OnExportProcessedData(app->GetMainFrame(), *ws);
         });
         return a;
-    }
-    void OpenDataFile(const std::string& path)
-    {
-        prompter.ChooseOpen(path);
-        prompter.RunDialog([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
-        if (app->GetWorkspace() && app->GetWorkspace()->IsModified())
-            prompter.AnswerYesNoCancel(fw::Answer::No);
-        Router().Execute(fw::cmd::kOpenDataFile);
-        EXPECT_EQ(prompter.PendingSteps(), 0u) << path;
     }
     // "Export Raw Data..." or "Export Processed Data...": the boxes `boxes`
     // alone, the folder `folder`, one "Export", then "Done".

@@ -8,7 +8,7 @@
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
 #include "app/ombrelguiapp.h"
-#include "apptestrun.h"
+#include "appsession.h"
 #include "charts/pegraph.h"
 #include "charts/peview.h"
 #include "documents/conttsdoc.h"
@@ -39,41 +39,7 @@ namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
 
-struct ProgramRun : AppTestRun {
-    ProgramRun() { NoWelcomeDialog(); }
-
-    std::string File(const std::string& name) const { return S(Path(name.c_str())); }
-    fw::CommandRouter& Router() { return app->GetMainFrame()->Router(); }
-
-    // A modified workspace asks to be saved first: not saved.
-    void DeclineSave()
-    {
-        if (app->GetWorkspace() && app->GetWorkspace()->IsModified())
-            prompter.AnswerYesNoCancel(fw::Answer::No);
-    }
-    // "Open Data File" with "Select Segment" as the file fills it.
-    void OpenDataFile(const std::string& path)
-    {
-        prompter.ChooseOpen(path);
-        prompter.RunDialog([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
-        DeclineSave();
-        Router().Execute(fw::cmd::kOpenDataFile);
-        EXPECT_EQ(prompter.PendingSteps(), 0u) << path;
-    }
-    void OpenWorkspace(const std::string& path)
-    {
-        prompter.ChooseOpen(path);
-        DeclineSave();
-        Router().Execute(fw::cmd::kOpenWorkspace);
-        EXPECT_EQ(prompter.PendingSteps(), 0u) << path;
-    }
-    void SaveWorkspaceAs(const std::string& path)
-    {
-        prompter.ChooseSave(path);
-        Router().Execute(fw::cmd::kSaveWorkspaceAs);
-        ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
-    }
-};
+using ProgramRun = AppSession;
 
 // One data window as a person sees it.
 struct Window {
@@ -110,38 +76,6 @@ void PrintTo(const Screen& s, std::ostream* os)
         *os << " \"" << t << "\"";
 }
 
-void AddSeries(const CContTSDoc& doc, std::vector<double>& out)
-{
-    const CGraphData& data = doc.GetGraphData();
-    const double* times = nullptr;
-    const float* values = nullptr;
-    bool timeAxis = true;
-    for (int code = 0; code < SeriesCode::kCodeLimit; ++code) {
-        if (!CGraphData::IsStoredCode(code))
-            continue;
-        const int cells = CGraphData::IsPerCellCode(code) ? data.GetCellCount() : 1;
-        for (int cell = 0; cell < cells; ++cell) {
-            const int n = data.GetSeries(code, cell, &times, &values);
-            if (timeAxis)
-                out.insert(out.end(), times, times + n);
-            timeAxis = false;
-            out.insert(out.end(), values, values + n);
-        }
-    }
-}
-
-void AddRanges(CPEView* view, std::vector<double>& out)
-{
-    for (int i = 0; view != nullptr && i < view->GetGraphCount(); ++i) {
-        double r[4] = {};
-        CPEGraph* graph = view->GetGraphAt(i);
-        if (graph->GetViewRange(r[0], r[1], r[2], r[3]))
-            out.insert(out.end(), r, r + 4);
-        out.push_back(graph->Y2Range().minimum);
-        out.push_back(graph->Y2Range().maximum);
-    }
-}
-
 Screen Capture(COmbrelGUIApp& app)
 {
     Screen screen;
@@ -151,13 +85,13 @@ Screen Capture(COmbrelGUIApp& app)
             Window w;
             w.documentTitle = doc->GetTitle();
             if (auto* cont = dynamic_cast<CContTSDoc*>(doc))
-                AddSeries(*cont, w.series);
+                w.series = SeriesSnapshot(*cont);
             for (QMdiSubWindow* frame : t->GetFrames(*doc)) {
                 w.frameTitles.push_back(S(frame->windowTitle()));
                 if (auto* child = dynamic_cast<CChildFrame*>(frame)) {
-                    AddRanges(dynamic_cast<CPEView*>(child->MainView()), w.ranges);
+                    AddChartRanges(dynamic_cast<CPEView*>(child->MainView()), w.ranges);
                     for (int pane : {CChildFrame::kTimeSeriesPane, CChildFrame::kProfilePane})
-                        AddRanges(child->PaneView(pane), w.ranges);
+                        AddChartRanges(child->PaneView(pane), w.ranges);
                 }
             }
             screen.windows.push_back(std::move(w));
