@@ -312,7 +312,15 @@ TEST(FileProperties, TheSampleTakesTheWaveRoadEndToEnd)
     run.OpenDataFile(path);
     ASSERT_NE(run.RawDocument(), nullptr);
     EXPECT_TRUE(run.RawDocument()->IsWaveEnabled());
-    EXPECT_EQ(RowsUnder("User Settings").at("Wave measurements"), "ENABLED");
+    // The wave settings the instrument was given: a burst an hour of 1024
+    // samples at 2 Hz in a cell of 1 m, 8 m above the head.
+    const auto settings = RowsUnder("User Settings");
+    EXPECT_EQ(settings.at("Wave measurements"), "ENABLED");
+    EXPECT_EQ(settings.at("Wave - Interval"), "3600 sec");
+    EXPECT_EQ(settings.at("Wave - #Samples"), "1024");
+    EXPECT_EQ(settings.at("Wave - Sampling rate"), "2 Hz");
+    EXPECT_EQ(settings.at("Wave - Cell size"), "1.00 m");
+    EXPECT_EQ(settings.at("Wave - Cell position"), "8.02 m");
 
     // "&Settings..." shows the processing sheet with its wave page.
     run.Router().Execute(fw::cmd::kProcessingSettings);
