@@ -190,9 +190,9 @@ void COmbrelGUIApp::BindSheets(fw::Document& doc, bool processingSheet, std::uin
         return;
     // The wave settings belong on the sheet of a file that records waves:
     // the processing run processes its bursts with them.
-    std::uint32_t processingPages = kProcessingSheetPages;
-    if (auto* cont = dynamic_cast<CContTSDoc*>(&doc); cont != nullptr ? cont->IsWaveEnabled() : target->IsWaveDocument())
-        processingPages |= kWaveProcessingPage;
+    auto* cont = dynamic_cast<CContTSDoc*>(&doc);
+    const bool waves = cont != nullptr ? cont->IsWaveEnabled() : target->IsWaveDocument();
+    const std::uint32_t processingPages = kProcessingSheetPages | (waves ? kWaveProcessingPage : 0u);
     if (processingSheet && m_state.processingSheet)
         m_state.processingSheet->Bind(target, processingPages, page);
     if (m_state.viewSheet)

@@ -1,7 +1,6 @@
 #include "documents/conttsdoc.h"
 
 #include "documents/recordtally.h"
-
 #include "format/memmapfile.h"
 #include "format/oceanhelpers.h"
 #include "format/qmdatabuffer.h"
