@@ -290,6 +290,10 @@ COmbrelGUIDoc* COmbrelGUIApp::OpenDocumentFile(const std::optional<std::string>&
     if (!SaveAllModified())
         return nullptr;
     CloseAllDocuments();
+    // The times of a data file opened before belong to that file: a
+    // workspace reads its own files over their whole span, as in a fresh
+    // run, and a new workspace has no file.
+    ForgetDataFileTimes();
     if (!path)
         return NewUntitledWorkspace();
 
@@ -323,6 +327,14 @@ COmbrelGUIDoc* COmbrelGUIApp::OpenDocumentFile(const std::optional<std::string>&
     doc->SetModifiedFlag(true);
     UpdateTitle();
     return doc;
+}
+
+void COmbrelGUIApp::ForgetDataFileTimes()
+{
+    m_state.fileFirstTime.Clear();
+    m_state.fileLastTime.Clear();
+    m_state.windowStart.Clear();
+    m_state.windowEnd.Clear();
 }
 
 bool COmbrelGUIApp::LoadWorkspaceData(const std::string& path)

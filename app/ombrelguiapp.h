@@ -158,6 +158,8 @@ public:
     static constexpr const char* kProcessingText = "Processing data...  ";
     // The sheets' page masks of a continuous and of a wave document.
     static constexpr std::uint32_t kProcessingSheetPages = 4;
+    // The wave processing page, added for a file that records waves.
+    static constexpr std::uint32_t kWaveProcessingPage = 8;
     static constexpr std::uint32_t kContinuousViewPages = 51;
     static constexpr std::uint32_t kWaveViewPages = 50;
 
@@ -237,6 +239,8 @@ private:
     QMdiSubWindow* MakeChildFrame(fw::Document& doc);
     // A fresh, untitled workspace after everything was closed.
     COmbrelGUIDoc* NewUntitledWorkspace();
+    // Empties the data file's first and last time and the chosen window.
+    void ForgetDataFileTimes();
     void CloseAllDocuments();
     void UpdateTitle();
     // True when some target on the command's route has a handler for it.
