@@ -15,6 +15,9 @@ public:
     virtual ~ProgressPane() = default;
     // Shows the pane with `text` and the bar at 0.
     virtual void ShowProgress(const std::string& text) = 0;
+    // Shows the pane with `text` for work of no known length: a busy
+    // indicator that moves, without a percentage.
+    virtual void ShowBusy(const std::string& text) { ShowProgress(text); }
     // Removes the pane; harmless when none is shown.
     virtual void HideProgress() = 0;
     // A percentage 1..100 moves the bar there; 0 advances it one step.
