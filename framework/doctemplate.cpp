@@ -230,9 +230,13 @@ void DocTemplate::NumberFrames(Document& doc)
     const std::vector<QMdiSubWindow*>& list = frames_[&doc];
     for (std::size_t i = 0; i < list.size(); ++i) {
         QMdiSubWindow* f = list[i];
+        // The title as last set here, unless someone has set another since.
+        const QString base = f->property(kBaseTitleProperty).toString();
+        const int number = f->property(kWindowNumberProperty).toInt();
+        const QString given = number > 0 ? base + QLatin1Char(':') + QString::number(number) : base;
+        const QString title = f->windowTitle() == given ? base : f->windowTitle();
         f->setProperty(kWindowNumberProperty, list.size() > 1 ? static_cast<int>(i + 1) : 0);
-        const QVariant base = f->property(kBaseTitleProperty);
-        SetFrameTitle(*f, base.isValid() ? base.toString().toStdString() : f->windowTitle().toStdString());
+        SetFrameTitle(*f, title.toStdString());
     }
 }
 

@@ -243,6 +243,26 @@ TEST(NewWindow, OpensASecondWindowOnTheSameDocumentThatTheWorkspaceKeeps)
     EXPECT_EQ(f.Area().subWindowList().size(), 3);
 }
 
+TEST(NewWindow, BothWindowsOfADataFileOpenedAloneAreNamedForItsDataSet)
+{
+    Fixture f;
+    // A raw file alone: its window was active before its data set was named.
+    testdata::MakeDataFile(testdata::DataFileSpecFor(".wpr")).Write(S(f.Path("y.wpr")));
+    f.StartShown();
+    f.prompter.ChooseOpen(S(f.Path("y.wpr")));
+    f.prompter.RunDialog([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
+    f.Router().Execute(fw::cmd::kOpenDataFile);
+    ASSERT_EQ(f.Area().subWindowList().size(), 1);
+    ASSERT_NE(f.RawDocument(), nullptr);
+    const std::string title = f.RawDocument()->GetTitle();
+    EXPECT_EQ(title, "y:curr(raw)");
+    f.Router().Execute(fw::cmd::kNewWindow);
+    const std::vector<CChildFrame*> two = f.RawWindows();
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(S(two[0]->windowTitle()), title + ":1");
+    EXPECT_EQ(S(two[1]->windowTitle()), title + ":2");
+}
+
 // ---------------------------------------------------------------- window list
 
 TEST(WindowList, TheWindowMenuNumbersTheWindowsChecksTheActiveOneAndActivatesTheChosen)
