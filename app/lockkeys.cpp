@@ -14,9 +14,12 @@ namespace {
 #if defined(KALVO_HAVE_X11)
 // Whether the named indicator ("Caps Lock", "Num Lock") is lit; nothing
 // when the keyboard has no indicator of that name.
-std::optional<bool> NamedIndicator(Display* display, const char* name)
+std::optional<bool> NamedIndicator(Display* display, const char* name, Atom& known)
 {
-    const Atom atom = XInternAtom(display, name, True);
+    // Asked for on every key: the name's atom is looked up once.
+    if (known == 0)
+        known = XInternAtom(display, name, True);
+    const Atom atom = known;
     if (atom == 0)
         return std::nullopt;
     Bool on = 0;
@@ -36,8 +39,11 @@ std::optional<LockKeyState> ReadLockKeyState()
     Display* display = x11 != nullptr ? x11->display() : nullptr;
     if (display == nullptr)
         return std::nullopt;
-    const std::optional<bool> caps = NamedIndicator(display, "Caps Lock");
-    const std::optional<bool> num = NamedIndicator(display, "Num Lock");
+    // The program keeps one display for its whole run.
+    static Atom capsAtom = 0;
+    static Atom numAtom = 0;
+    const std::optional<bool> caps = NamedIndicator(display, "Caps Lock", capsAtom);
+    const std::optional<bool> num = NamedIndicator(display, "Num Lock", numAtom);
     if (caps || num)
         return LockKeyState{caps.value_or(false), num.value_or(false)};
     // A keyboard without named indicators: the first two indicator bits
