@@ -35,11 +35,18 @@ public:
 class RecordingProgressPane final : public ProgressPane {
 public:
     void ShowProgress(const std::string& text) override { shown.push_back(text); visible = true; }
+    void ShowBusy(const std::string& text) override
+    {
+        busy.push_back(text);
+        ShowProgress(text);
+    }
     void HideProgress() override { ++hides; visible = false; }
     void SetProgress(std::int32_t percentage) override { values.push_back(percentage); }
     void SetWaitCursor(bool on) override { waitCursor.push_back(on); }
 
     std::vector<std::string> shown;
+    // The texts of the panes shown as busy indicators (also in `shown`).
+    std::vector<std::string> busy;
     std::vector<std::int32_t> values;
     std::vector<bool> waitCursor;
     int hides = 0;
