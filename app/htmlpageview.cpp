@@ -1,6 +1,7 @@
 #include "app/htmlpageview.h"
 
 #include "framework/commandtable.h"
+#include "framework/doctemplate.h"
 #include "framework/placement.h"
 #include "framework/prompter.h"
 #include "platform/shellservices.h"
@@ -90,7 +91,7 @@ void CHtmlPageView::Navigate(const std::string& address, const std::string& titl
     browser_->setHtml(PageHtml(address, title));
     setWindowTitle(QString::fromStdString(title));
     if (QMdiSubWindow* frame = GetFrameWindow())
-        frame->setWindowTitle(QString::fromStdString(title));
+        fw::SetFrameTitle(*frame, title);
 }
 
 void CHtmlPageView::OnLinkActivated(const QUrl& url)

@@ -10,6 +10,7 @@
 #include "framework/icontheme.h"
 #include "framework/customizedialog.h"
 #include "framework/prompter.h"
+#include "framework/recentfiles.h"
 #include "framework/toolbarset.h"
 #include "platform/settings.h"
 
@@ -44,6 +45,9 @@
 #include <algorithm>
 
 namespace {
+
+// The entries of the window list in the "Window" menu.
+constexpr const char* kWindowEntryName = "fw_window_entry";
 
 // Version of the bars' stored state; a state of another version is ignored.
 constexpr int kStateVersion = 1;
@@ -141,6 +145,7 @@ CMainFrame::CMainFrame(QWidget* parent)
 
 CMainFrame::~CMainFrame()
 {
+    qApp->removeEventFilter(this);
     fw::GetSettings().WriteInt("Settings", "ViewMode", viewMode_);
     // The base class hides and closes the children after this destructor:
     // their signals must no longer reach this object.
@@ -179,6 +184,10 @@ bool CMainFrame::Create()
     tabSides_ = {0, 0, 0, 1};
     AttachTabs();
     ApplyTheme(2);
+    // The lock keys change with any key pressed in any of the program's
+    // windows, and may have changed while the program was in the background.
+    qApp->installEventFilter(this);
+    UpdateLockKeys();
     router_->UpdateAll();
     router_->SetIdleUpdateInterval(300);
     return true;
@@ -200,7 +209,7 @@ void CMainFrame::CreateStatusBar()
     for (QLabel* lock : {caps_, num_}) {
         lock->setFixedWidth(kLockPaneWidth);
         lock->setAlignment(Qt::AlignCenter);
-        // The platform tells no lock-key state: both are shown greyed.
+        // Greyed until the lock keys are read (UpdateLockKeys).
         lock->setEnabled(false);
     }
     bar->addWidget(company_);
@@ -312,6 +321,15 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
+void CMainFrame::UpdateLockKeys()
+{
+    const std::optional<LockKeyState> state = lockKeys_ ? lockKeys_() : std::nullopt;
+    if (caps_ != nullptr)
+        caps_->setEnabled(state && state->caps);
+    if (num_ != nullptr)
+        num_->setEnabled(state && state->num);
+}
+
 bool CMainFrame::event(QEvent* e)
 {
     // The prompts of the commands go to the message pane; the other panes
@@ -356,6 +374,56 @@ void CMainFrame::SetMenu(int menuId)
         return;
     fw::BuildMenuBar(*menuBar(), *router_, menuId);
     currentMenu_ = menuId;
+    // The recent files and the windows are put in each time their menu
+    // opens, after the router's update of the menu.
+    for (QAction* a : menuBar()->actions()) {
+        QMenu* menu = a->menu();
+        if (menu == nullptr)
+            continue;
+        if (menu->findChild<QAction*>(QString::fromLatin1(fw::kRecentFilesAnchor)) != nullptr)
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillRecentFiles(*menu); });
+        if (menu->findChild<QAction*>(QString::fromLatin1(fw::kWindowListAnchor)) != nullptr)
+            connect(menu, &QMenu::aboutToShow, this, [this, menu] { FillWindowList(*menu); });
+    }
+}
+
+void CMainFrame::FillRecentFiles(QMenu& menu)
+{
+    if (recentFiles_ != nullptr)
+        recentFiles_->FillMenu(menu, *router_);
+}
+
+void CMainFrame::FillWindowList(QMenu& menu)
+{
+    for (QAction* a : menu.actions())
+        if (a->objectName() == QLatin1String(kWindowEntryName))
+            delete a;
+    QAction* anchor = menu.findChild<QAction*>(QString::fromLatin1(fw::kWindowListAnchor));
+    if (anchor == nullptr || mdi_ == nullptr)
+        return;
+    // Numbered in the order the windows were opened, the active one
+    // checked; choosing one activates it (a minimised one comes back).
+    int number = 0;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (w->isHidden() && !w->isMinimized())
+            continue;
+        if (++number > kMaxWindowListEntries)
+            break;
+        QString title = w->windowTitle();
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        auto* entry = new QAction(QStringLiteral("&%1 %2").arg(number).arg(title), &menu);
+        entry->setObjectName(QString::fromLatin1(kWindowEntryName));
+        entry->setCheckable(true);
+        entry->setChecked(w == mdi_->currentSubWindow());
+        connect(entry, &QAction::triggered, this, [this, target = QPointer<QMdiSubWindow>(w)] {
+            if (target == nullptr)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            mdi_->setActiveSubWindow(target);
+        });
+        menu.insertAction(anchor, entry);
+    }
 }
 
 void CMainFrame::OnChildActivated(QMdiSubWindow* window)
@@ -419,6 +487,15 @@ void CMainFrame::RegisterCommands()
     });
 
     OnCommand(kMoreWindows, [this] { ShowWindowList(); });
+    OnCommand(kNewWindow, [this] {
+        if (newWindow_ && mdi_ != nullptr && mdi_->currentSubWindow() != nullptr)
+            newWindow_(*mdi_->currentSubWindow());
+    });
+    OnUpdate(kNewWindow, [this](fw::CommandState& s) {
+        s.enabled = newWindow_ && mdi_ != nullptr && mdi_->currentSubWindow() != nullptr;
+    });
+    OnCommand(kArrangeIcons, [this] { ArrangeIcons(); });
+    OnUpdate(kArrangeIcons, [this](fw::CommandState& s) { s.enabled = mdi_ != nullptr && !mdi_->subWindowList().isEmpty(); });
     for (int id : {kCascade, kTileHorizontally, kTileVertically}) {
         OnCommand(id, [this, id] { ArrangeChildren(id); });
         OnUpdate(id, [this](fw::CommandState& s) { s.enabled = mdi_ != nullptr && mdi_->currentSubWindow() != nullptr; });
@@ -494,6 +571,33 @@ void CMainFrame::ArrangeChildren(int id)
         const int to = extent * (i + 1) / n;
         windows[i]->setGeometry(above ? QRect(area.left(), area.top() + from, area.width(), to - from)
                                       : QRect(area.left() + from, area.top(), to - from, area.height()));
+    }
+}
+
+void CMainFrame::ArrangeIcons()
+{
+    if (mdi_ == nullptr)
+        return;
+    QList<QMdiSubWindow*> icons;
+    for (QMdiSubWindow* w : mdi_->subWindowList(QMdiArea::CreationOrder))
+        if (w->isMinimized() && !w->isHidden())
+            icons.push_back(w);
+    if (icons.isEmpty())
+        return;
+    // Tabs show no minimised windows: the icons stand in the area itself.
+    if (tabsAttached_)
+        DetachTabs();
+    // One cell as large as the largest icon; as many cells to a row as the
+    // area is wide (at least one), the rows from the bottom up.
+    QSize cell(1, 1);
+    for (QMdiSubWindow* w : icons)
+        cell = cell.expandedTo(w->size());
+    const QRect area = mdi_->viewport()->rect();
+    const int perRow = std::max(1, area.width() / cell.width());
+    for (int i = 0; i < static_cast<int>(icons.size()); ++i) {
+        const int column = i % perRow;
+        const int row = i / perRow;
+        icons[i]->move(area.left() + column * cell.width(), area.bottom() + 1 - (row + 1) * cell.height());
     }
 }
 
@@ -586,6 +690,16 @@ QMenu* CMainFrame::ShowTabMenu(int tabIndex, const QPoint& globalPos)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* e)
 {
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ApplicationActivate:
+    case QEvent::WindowActivate:
+        UpdateLockKeys();
+        break;
+    default:
+        break;
+    }
     if (e->type() == QEvent::ContextMenu && tabsAttached_ && watched == TabBar()) {
         auto* c = static_cast<QContextMenuEvent*>(e);
         ShowTabMenu(TabBar()->tabAt(c->pos()), c->globalPos());

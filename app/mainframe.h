@@ -8,6 +8,7 @@
 // back at the next start.
 #pragma once
 
+#include "app/lockkeys.h"
 #include "app/statusprogress.h"
 #include "platform/commandtarget.h"
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ class QToolButton;
 
 namespace fw {
 class CommandRouter;
+class RecentFileList;
 class ToolBarSet;
 }
 
@@ -103,6 +106,28 @@ public:
     // Where the data windows come from (the document templates).
     void SetDataFrameSource(std::function<std::vector<DataFrame>()> source) { dataFrames_ = std::move(source); }
 
+    // --- windows -------------------------------------------------------
+    // "&New Window": another window on the active child's document, made
+    // by whoever knows the documents (the application); the new window or
+    // null.
+    using NewWindowOpener = std::function<QMdiSubWindow*(QMdiSubWindow& active)>;
+    void SetNewWindowOpener(NewWindowOpener opener) { newWindow_ = std::move(opener); }
+    // The window list of the "Window" menu holds at most this many windows;
+    // "More Windows..." lists them all.
+    static constexpr int kMaxWindowListEntries = 9;
+    // "&Arrange Icons": the minimised child windows in rows along the
+    // bottom of the area, from the left, the first row lowest.
+    void ArrangeIcons();
+    // The recent-file list the "File" menu shows (the document manager's).
+    void SetRecentFiles(const fw::RecentFileList* list) { recentFiles_ = list; }
+
+    // --- lock keys (panes 59137 "CAP", 59138 "NUM") ---------------------
+    // Each pane is shown greyed while its lock key is off, and always where
+    // the windowing system does not tell the keys' state.
+    using LockKeySource = std::function<std::optional<LockKeyState>()>;
+    void SetLockKeySource(LockKeySource source) { lockKeys_ = std::move(source); }
+    void UpdateLockKeys();
+
     // --- tabs ----------------------------------------------------------
     bool TabsShown() const { return tabsAttached_; }
     int TabSideNow() const;
@@ -161,6 +186,9 @@ private:
     // F1: the page of the window or pane with the focus.
     void ShowContextHelp();
     void ShowWindowList();
+    // The menus' run-time entries, made each time the menu opens.
+    void FillWindowList(QMenu& menu);
+    void FillRecentFiles(QMenu& menu);
     void RestoreBars();
     // Load Measurement Plan and Show Raw Pings have no buttons, also after a
     // reset of their toolbar.
@@ -188,4 +216,7 @@ private:
     int theme_ = 0;
     std::function<std::vector<DataFrame>()> dataFrames_;
     std::function<bool()> closeQuery_;
+    NewWindowOpener newWindow_;
+    const fw::RecentFileList* recentFiles_ = nullptr;
+    LockKeySource lockKeys_ = ReadLockKeyState;
 };

@@ -148,6 +148,8 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
     router.SetApplication(this);
     router.AddFrameworkTarget(m_docManager.get());
     m_mainFrame->SetCloseQuery([this] { return SaveAllModified(); });
+    m_mainFrame->SetNewWindowOpener([this](QMdiSubWindow& active) { return OpenNewWindow(active); });
+    m_mainFrame->SetRecentFiles(&m_docManager->GetRecentFiles());
     m_mainFrame->SetDataFrameSource([this] {
         std::vector<CMainFrame::DataFrame> frames;
         const std::pair<CMyMultiDocTemplate*, bool> kinds[] = {
@@ -195,6 +197,8 @@ int COmbrelGUIApp::ExitInstance()
         m_state.progressPane = nullptr;
         m_mainFrame->SetCloseQuery({});
         m_mainFrame->SetDataFrameSource({});
+        m_mainFrame->SetNewWindowOpener({});
+        m_mainFrame->SetRecentFiles(nullptr);
         m_mainFrame.reset();
     }
     return 0;
@@ -240,7 +244,7 @@ QMdiSubWindow* COmbrelGUIApp::MakeStartPageFrame(fw::Document& doc)
         return nullptr;
     auto* frame = new QMdiSubWindow;
     frame->setWidget(new CHtmlPageView(page, frame));
-    frame->setWindowTitle(QString::fromStdString(page->GetPageTitle()));
+    fw::SetFrameTitle(*frame, page->GetPageTitle());
     m_mainFrame->MdiArea()->addSubWindow(frame);
     return frame;
 }
@@ -405,16 +409,38 @@ fw::Document* COmbrelGUIApp::GetActiveDocument() const
 {
     if (!m_mainFrame || !m_mainFrame->MdiArea())
         return nullptr;
-    QMdiSubWindow* active = m_mainFrame->MdiArea()->activeSubWindow();
-    if (!active)
+    return DocumentOfFrame(m_mainFrame->MdiArea()->activeSubWindow());
+}
+
+fw::Document* COmbrelGUIApp::DocumentOfFrame(const QMdiSubWindow* frame) const
+{
+    if (!frame)
         return nullptr;
     for (const auto& t : m_docManager->GetTemplates())
         for (fw::Document* doc : t->GetDocuments()) {
             const auto frames = t->GetFrames(*doc);
-            if (std::find(frames.begin(), frames.end(), active) != frames.end())
+            if (std::find(frames.begin(), frames.end(), frame) != frames.end())
                 return doc;
         }
     return nullptr;
+}
+
+QMdiSubWindow* COmbrelGUIApp::OpenNewWindow(QMdiSubWindow& active)
+{
+    fw::Document* doc = DocumentOfFrame(&active);
+    fw::DocTemplate* t = doc != nullptr ? m_docManager->GetTemplateOf(doc) : nullptr;
+    if (t == nullptr)
+        return nullptr;
+    QMdiSubWindow* frame = t->CreateNewFrame(*doc);
+    if (frame == nullptr)
+        return nullptr;
+    t->InitialUpdateFrame(*frame, *doc, true);
+    // Every view of the document, the new window's and the old ones', takes
+    // the data afresh.
+    doc->UpdateAllViews(nullptr, kHintNewWindow);
+    if (m_mainFrame && m_mainFrame->MdiArea())
+        m_mainFrame->MdiArea()->setActiveSubWindow(frame);
+    return frame;
 }
 
 QPrinter& COmbrelGUIApp::GetPrinter()

@@ -219,6 +219,15 @@ public:
 
     // The document of the active child window, or null.
     fw::Document* GetActiveDocument() const;
+    // The document `frame` shows, or null.
+    fw::Document* DocumentOfFrame(const QMdiSubWindow* frame) const;
+    // "&New Window": another window on the document of `active` (the active
+    // child window), made
+    // by its template and activated; then the document's views get the
+    // update hint kHintNewWindow. Null when there is no active document or
+    // the window cannot be made.
+    static constexpr std::intptr_t kHintNewWindow = 1;
+    QMdiSubWindow* OpenNewWindow(QMdiSubWindow& active);
 
     // The data-validation warning levels (not saved).
     ValidationLevels m_validationLevels;

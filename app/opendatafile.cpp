@@ -293,7 +293,7 @@ bool COmbrelGUIApp::LoadDataSet(unsigned bits)
             if (t != nullptr)
                 for (fw::Document* d : t->GetDocuments())
                     for (QMdiSubWindow* frame : t->GetFrames(*d))
-                        frame->setWindowTitle(QString::fromStdString(d->GetTitle()));
+                        fw::SetFrameTitle(*frame, d->GetTitle());
         if (m_mainFrame && m_mainFrame->MdiArea()) {
             QMdiArea* area = m_mainFrame->MdiArea();
             QMdiSubWindow* active = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();

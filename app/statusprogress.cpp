@@ -42,6 +42,16 @@ void CStatusProgress::ShowProgress(const std::string& text)
     ctrl_ = ctrl;
 }
 
+void CStatusProgress::ShowBusy(const std::string& text)
+{
+    ShowProgress(text);
+    if (ctrl_ == nullptr)
+        return;
+    ctrl_->SetMarquee(true, kMarqueePeriod);
+    // The block starts whole at the left end.
+    ctrl_->SetPos(ctrl_->GetRange(false) * ctrl_->GetMarqueeBlock() / 100);
+}
+
 void CStatusProgress::HideProgress()
 {
     if (ctrl_ == nullptr)

@@ -19,6 +19,7 @@ public:
     static constexpr int kPaneId = 59143;
     static constexpr int kPaneIndex = 1; // after the company-name pane
     static constexpr int kPaneWidth = 300;
+    static constexpr int kMarqueePeriod = 30;
 
     explicit CStatusProgress(QStatusBar* bar) : bar_(bar) {}
     ~CStatusProgress() override;
@@ -32,12 +33,18 @@ public:
     void HideProgress() override;
     // 1..100 (outside: clamped by the bar) sets the position, 0 steps by
     // one; nothing while no bar is shown.
+    // A bar without a percentage whose block runs to and fro (the marquee,
+    // a step every kMarqueePeriod ms), for work of no known length.
+    void ShowBusy(const std::string& text) override;
     void SetProgress(std::int32_t percentage) override { StepProgress(percentage); }
+    // While the marquee runs the work's reports move its block on in time.
     void StepProgress(std::int32_t value)
     {
         if (ctrl_ == nullptr)
             return;
-        if (value != 0)
+        if (ctrl_->IsMarquee())
+            ctrl_->MarqueeTick();
+        else if (value != 0)
             ctrl_->SetPos(value);
         else
             ctrl_->StepIt();

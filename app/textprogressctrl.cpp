@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -195,13 +196,34 @@ int CTextProgressCtrl::SetMarqueeBlock(int percent)
 
 bool CTextProgressCtrl::SetMarquee(bool on, int periodMs)
 {
-    // This program never runs the marquee: its timer stays off and the
-    // period is not used.
-    (void)periodMs;
     showPercent_ = false;
     marquee_ = on;
+    if (on) {
+        if (marqueeTimer_ == nullptr) {
+            marqueeTimer_ = new QTimer(this);
+            marqueeTimer_->setObjectName(QStringLiteral("marquee_timer"));
+            connect(marqueeTimer_, &QTimer::timeout, this, [this] {
+                MarqueeStep();
+                marqueeClock_.restart();
+            });
+        }
+        marqueeTimer_->start(std::max(periodMs, 1));
+        marqueeClock_.start();
+    } else if (marqueeTimer_ != nullptr) {
+        marqueeTimer_->stop();
+    }
     update();
     return on;
+}
+
+bool CTextProgressCtrl::IsMarqueeRunning() const { return marqueeTimer_ != nullptr && marqueeTimer_->isActive(); }
+
+void CTextProgressCtrl::MarqueeTick()
+{
+    if (!IsMarqueeRunning() || marqueeClock_.elapsed() < marqueeTimer_->interval())
+        return;
+    MarqueeStep();
+    marqueeClock_.restart();
 }
 
 void CTextProgressCtrl::MarqueeStep()

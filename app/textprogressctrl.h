@@ -11,10 +11,13 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+
+class QTimer;
 
 class CTextProgressCtrl : public QWidget {
     Q_OBJECT
@@ -61,11 +64,18 @@ public:
     int SetTextAlign(int align);
     // Width of the marquee's block in percent of the range; the new value.
     int SetMarqueeBlock(int percent);
+    int GetMarqueeBlock() const noexcept { return marqueeBlock_; }
 
-    // Switches the marquee style on or off and the percentage off; the
-    // marquee's timer is never started (`MarqueeStep` is its step). `on`.
+    // Switches the marquee style and the percentage off, and on: starts
+    // the marquee's timer (timer 1) with a step every `periodMs` (at least
+    // 1) ms, or off: stops it. `on`.
     bool SetMarquee(bool on, int periodMs);
     bool IsMarquee() const noexcept { return marquee_; }
+    // Whether the marquee's timer runs.
+    bool IsMarqueeRunning() const;
+    // Work that does not return to the event loop moves the marquee itself:
+    // one step when a timer period has passed since the last step.
+    void MarqueeTick();
     // One step of the marquee: the block runs to the end of its overrun and
     // back; the direction is shared by every bar.
     void MarqueeStep();
@@ -105,6 +115,8 @@ private:
     std::int32_t maximum_ = 100;
     int marqueeBlock_ = 20;
     bool marquee_ = false;
+    QTimer* marqueeTimer_ = nullptr;
+    QElapsedTimer marqueeClock_;
     bool vertical_ = false;
 
     static int s_marqueeDirection;

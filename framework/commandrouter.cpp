@@ -21,7 +21,6 @@ namespace fw {
 namespace {
 
 constexpr const char* kIdProperty = "fwCommandId";
-constexpr const char* kRemovedProperty = "fwRemoved";
 
 // What the framework itself handles at the end of every route.
 class FrameworkTarget final : public CommandTarget {
@@ -175,10 +174,9 @@ QAction* CommandRouter::MakeAction(int id, const QString* text)
 void CommandRouter::ApplyState(QAction* action, const CommandState& state)
 {
     if (state.removed) {
-        if (!action->property(kRemovedProperty).toBool()) {
-            action->setProperty(kRemovedProperty, true);
-            RemoveFromMenus(action);
-        }
+        // Menus made again (the bar switches menus with the child windows)
+        // hold the action anew: it leaves each of them.
+        RemoveFromMenus(action);
         action->setEnabled(false);
         return;
     }

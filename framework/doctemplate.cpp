@@ -16,6 +16,10 @@ namespace fw {
 namespace {
 
 constexpr const char* kCreateFailed = "Failed to create empty document.";
+// The title a frame was given, and its number among its document's frames
+// (0 while it is the only one).
+constexpr const char* kBaseTitleProperty = "fwBaseTitle";
+constexpr const char* kWindowNumberProperty = "fwWindowNumber";
 
 std::vector<std::string> SplitLines(const std::string& s)
 {
@@ -31,6 +35,14 @@ std::vector<std::string> SplitLines(const std::string& s)
 }
 
 } // namespace
+
+void SetFrameTitle(QMdiSubWindow& frame, const std::string& title)
+{
+    const QString base = QString::fromStdString(title);
+    frame.setProperty(kBaseTitleProperty, base);
+    const int number = frame.property(kWindowNumberProperty).toInt();
+    frame.setWindowTitle(number > 0 ? base + QLatin1Char(':') + QString::number(number) : base);
+}
 
 DocTemplate::DocTemplate(std::string docClassName, const std::string& strings, FrameFactory frames)
     : className_(std::move(docClassName)), strings_(SplitLines(strings)), frameFactory_(std::move(frames))
@@ -82,6 +94,7 @@ QMdiSubWindow* DocTemplate::CreateNewFrame(Document& doc)
     frame->installEventFilter(this);
     connect(frame, &QObject::destroyed, this, &DocTemplate::FrameGone);
     frames_[&doc].push_back(frame);
+    NumberFrames(doc);
     return frame;
 }
 
@@ -201,6 +214,7 @@ void DocTemplate::FrameGone(QObject* frame)
         if (it == list.end())
             continue;
         list.erase(it);
+        NumberFrames(*doc);
         if (list.empty()) {
             // The views of the frame may still be on their way out: the
             // document goes once the event loop is back.
@@ -208,6 +222,21 @@ void DocTemplate::FrameGone(QObject* frame)
             QMetaObject::invokeMethod(this, [this, gone] { CloseDocument(gone); }, Qt::QueuedConnection);
         }
         return;
+    }
+}
+
+void DocTemplate::NumberFrames(Document& doc)
+{
+    const std::vector<QMdiSubWindow*>& list = frames_[&doc];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        QMdiSubWindow* f = list[i];
+        // The title as last set here, unless someone has set another since.
+        const QString base = f->property(kBaseTitleProperty).toString();
+        const int number = f->property(kWindowNumberProperty).toInt();
+        const QString given = number > 0 ? base + QLatin1Char(':') + QString::number(number) : base;
+        const QString title = f->windowTitle() == given ? base : f->windowTitle();
+        f->setProperty(kWindowNumberProperty, list.size() > 1 ? static_cast<int>(i + 1) : 0);
+        SetFrameTitle(*f, title.toStdString());
     }
 }
 

@@ -27,6 +27,11 @@ namespace fw {
 
 class DocManager;
 
+// Sets the title of a document's frame: `title`, followed by ":n" while
+// the document has several frames (n: the frame's number, from 1), so the
+// windows of one document can be told apart in the tabs and the window list.
+void SetFrameTitle(QMdiSubWindow& frame, const std::string& title);
+
 class DocTemplate : public QObject {
     Q_OBJECT
 
@@ -91,6 +96,9 @@ protected:
 private:
     friend class DocManager;
     void FrameGone(QObject* frame);
+    // Numbers the frames of `doc` (":1", ":2", ... in their titles) while
+    // it has more than one.
+    void NumberFrames(Document& doc);
     void ForgetDocument(Document* doc);
 
     std::string className_;

@@ -67,12 +67,38 @@ std::string RecentFileList::GetMenuText(int index) const
     if (index < 0 || index >= static_cast<int>(entries_.size()))
         return {};
     std::string text = "&" + std::to_string(index + 1) + " ";
-    for (char c : entries_[static_cast<std::size_t>(index)]) {
+    for (char c : AbbreviatePath(entries_[static_cast<std::size_t>(index)])) {
         if (c == '&')
             text += '&';
         text += c;
     }
     return text;
+}
+
+std::string RecentFileList::AbbreviatePath(const std::string& path, std::size_t maxLength)
+{
+    if (path.size() <= maxLength)
+        return path;
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return path;
+    const std::string name = path.substr(slash + 1);
+    // The root: "/" of an absolute path, else the first folder.
+    const std::size_t rootEnd = path.front() == '/' ? 1 : path.find('/') + 1;
+    const std::string root = path.substr(0, rootEnd);
+    static constexpr const char* kEllipsis = ".../";
+    const std::size_t fixed = root.size() + std::char_traits<char>::length(kEllipsis);
+    if (fixed + name.size() > maxLength)
+        return name;
+    // The tail after "root/...": the file name and the last folders that fit.
+    std::size_t tail = slash + 1;
+    while (tail > rootEnd + 1) {
+        const std::size_t before = path.rfind('/', tail - 2);
+        if (before == std::string::npos || before < rootEnd || fixed + (path.size() - before - 1) > maxLength)
+            break;
+        tail = before + 1;
+    }
+    return root + kEllipsis + path.substr(tail);
 }
 
 void RecentFileList::FillMenu(QMenu& menu, CommandRouter& router) const

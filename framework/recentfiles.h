@@ -4,6 +4,7 @@
 // repeated in stored settings are dropped when read.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,17 @@ public:
     const std::vector<std::string>& GetEntries() const noexcept { return entries_; }
     int GetSize() const noexcept { return size_; }
 
-    // The menu text of entry `index`: "&1 " and the path ("&" doubled).
+    // The menu text of entry `index`: "&1 " and the path shortened to
+    // kMaxDisplayLength characters ("&" doubled).
     std::string GetMenuText(int index) const;
+
+    // How long a path the menu shows whole.
+    static constexpr std::size_t kMaxDisplayLength = 30;
+    // `path` when it is at most `maxLength` characters long; else its root,
+    // "...", and as many of its last folders as fit, always with the file
+    // name ("/.../station4/run.qwf"); a file name too long for that alone
+    // is shown alone.
+    static std::string AbbreviatePath(const std::string& path, std::size_t maxLength = kMaxDisplayLength);
 
     // Puts the entries into `menu` before its recent-file anchor (see
     // framework/commandbars.h) as the actions of the commands 57616..; with

@@ -15,6 +15,9 @@ public:
     virtual ~ProgressPane() = default;
     // Shows the pane with `text` and the bar at 0.
     virtual void ShowProgress(const std::string& text) = 0;
+    // Shows the pane with `text` for work of no known length: a busy
+    // indicator that moves, without a percentage.
+    virtual void ShowBusy(const std::string& text) { ShowProgress(text); }
     // Removes the pane; harmless when none is shown.
     virtual void HideProgress() = 0;
     // A percentage 1..100 moves the bar there; 0 advances it one step.
@@ -32,11 +35,18 @@ public:
 class RecordingProgressPane final : public ProgressPane {
 public:
     void ShowProgress(const std::string& text) override { shown.push_back(text); visible = true; }
+    void ShowBusy(const std::string& text) override
+    {
+        busy.push_back(text);
+        ShowProgress(text);
+    }
     void HideProgress() override { ++hides; visible = false; }
     void SetProgress(std::int32_t percentage) override { values.push_back(percentage); }
     void SetWaitCursor(bool on) override { waitCursor.push_back(on); }
 
     std::vector<std::string> shown;
+    // The texts of the panes shown as busy indicators (also in `shown`).
+    std::vector<std::string> busy;
     std::vector<std::int32_t> values;
     std::vector<bool> waitCursor;
     int hides = 0;

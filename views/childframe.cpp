@@ -5,6 +5,7 @@
 #include "documents/conttsdoc.h"
 #include "framework/commandtable.h"
 #include "framework/customizedialog.h"
+#include "framework/doctemplate.h"
 #include "framework/placement.h"
 #include "framework/toolbarset.h"
 #include "framework/usermessage.h"
@@ -134,7 +135,7 @@ CChildFrame::CChildFrame(fw::Document& doc, std::unique_ptr<fw::View> mainView, 
       timer_(new QTimer(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString::fromStdString(doc.GetTitle()));
+    fw::SetFrameTitle(*this, doc.GetTitle());
     inner_->setObjectName(QStringLiteral("childframe_inner"));
     // The inner window is a widget of the frame, not a window of its own.
     inner_->setWindowFlags(Qt::Widget);
@@ -212,7 +213,7 @@ CChildFrame* CChildFrame::Create(fw::Document& doc, fw::CommandRouter& router)
 
 void CChildFrame::InitialUpdateFrame()
 {
-    setWindowTitle(QString::fromStdString(document_->GetTitle()));
+    fw::SetFrameTitle(*this, document_->GetTitle());
     if (mainView_ != nullptr)
         mainView_->OnInitialUpdate();
     for (const QPointer<CPEView>& view : paneViews_)
@@ -478,7 +479,7 @@ void CChildFrame::OnActivate()
             bars_->SetButtonHidden(h.toolbar, id, true);
     if (mainView_ == nullptr || document_ == nullptr)
         return;
-    setWindowTitle(QString::fromStdString(document_->GetTitle()));
+    fw::SetFrameTitle(*this, document_->GetTitle());
 
     CContTSDoc* cont = ContinuousDocument();
     if (QDockWidget* ts = Pane(kTimeSeriesPane))

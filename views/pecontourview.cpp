@@ -301,9 +301,11 @@ bool CPEContourView::RebuildContour(const QRect& rect)
             return false;
         AppState* app = doc->GetAppState();
         pane = app != nullptr ? app->progressPane : nullptr;
+        // The grid reports no share of its work: the bar runs as a busy
+        // indicator.
         if (pane != nullptr)
-            pane->ShowProgress(dynamic_cast<CContTSProcDoc*>(doc) != nullptr ? "Reading processed profile data...  "
-                                                                             : "Reading raw profile data...  ");
+            pane->ShowBusy(dynamic_cast<CContTSProcDoc*>(doc) != nullptr ? "Reading processed profile data...  "
+                                                                         : "Reading raw profile data...  ");
         columns = store.GetGrid(graph->GetQuantity(), grid_.GetFirstVisibleRow(), grid_.GetLastVisibleRow(), from, to,
                                 static_cast<float>(grid_.GetColumnStep()), static_cast<float>(grid_.GetImageRowStep()),
                                 times, values);

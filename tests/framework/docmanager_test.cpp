@@ -544,7 +544,7 @@ TEST(RecentFiles, MenuEntriesAreRoutedCommands)
     f.manager->GetRecentFiles().Add(S(good));
     router.UpdateAll();
     EXPECT_TRUE(first->isEnabled());
-    EXPECT_EQ(first->text(), QStringLiteral("&1 ") + good);
+    EXPECT_EQ(first->text(), QStringLiteral("&1 ") + QString::fromStdString(fw::RecentFileList::AbbreviatePath(S(good))));
     first->trigger();
     EXPECT_EQ(f.tmpl->GetDocuments().size(), 1u);
 }

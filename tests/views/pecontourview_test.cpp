@@ -105,6 +105,9 @@ TEST(ContourView, ImageOverTheData)
     EXPECT_LE(view.Grid().GetImageColumns(), view.ImageWindow()->width());
     // The progress pane showed the raw-data text.
     EXPECT_NE(std::find(f.pane.shown.begin(), f.pane.shown.end(), "Reading raw profile data...  "), f.pane.shown.end());
+    // The grid's work has no known length: a busy indicator, not a
+    // percentage standing at 0.
+    EXPECT_NE(std::find(f.pane.busy.begin(), f.pane.busy.end(), "Reading raw profile data...  "), f.pane.busy.end());
     // The image covers the grid: a cell pixel in the middle has a legend
     // colour, not the chart's white.
     const QImage image = view.grab().toImage();
