@@ -6,6 +6,7 @@
 #include "app/mydoctemplate.h"
 #include "app/settings/procsettingspsh.h"
 #include "app/tipdialog.h"
+#include "charts/chart.h"
 #include "charts/pegraph.h"
 #include "documents/documentclasses.h"
 #include "documents/htmlpagedoc.h"
@@ -13,6 +14,7 @@
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
+#include "framework/printsetup.h"
 #include "framework/prompter.h"
 #include "framework/waitcursor.h"
 #include "platform/settings.h"
@@ -29,7 +31,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTimer>
@@ -78,6 +79,8 @@ COmbrelGUIApp::~COmbrelGUIApp()
         g_app = nullptr;
     CMyDocument::SetDefaultAppState(nullptr);
     CMyDocument::SetDefaultFrameOpener({});
+    if (m_printer && fw::ApplicationPrinter() == m_printer.get())
+        fw::SetApplicationPrinter(nullptr);
 }
 
 COmbrelGUIApp* COmbrelGUIApp::Instance() { return g_app; }
@@ -404,8 +407,13 @@ fw::Document* COmbrelGUIApp::GetActiveDocument() const
 
 QPrinter& COmbrelGUIApp::GetPrinter()
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
+    // The printer of the run: every later print and preview starts from
+    // what Print Setup chose on it.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        fw::SetApplicationPrinter(m_printer.get());
+        pe::setPrintSetup([](QPrinter& job) { fw::UsePrintSetup(job); });
+    }
     return *m_printer;
 }
 
@@ -506,11 +514,7 @@ void COmbrelGUIApp::OnSaveWorkspaceAs()
     UpdateTitle();
 }
 
-void COmbrelGUIApp::OnFilePrintSetup()
-{
-    QPageSetupDialog dialog(&GetPrinter(), m_mainFrame.get());
-    fw::GetPrompter().RunModal(dialog);
-}
+void COmbrelGUIApp::OnFilePrintSetup() { fw::RunPrintSetup(GetPrinter(), m_mainFrame.get()); }
 
 void COmbrelGUIApp::OnReleaseNotes()
 {
