@@ -26,6 +26,7 @@
 #include "views/childframe.h"
 #include "views/pecontourview.h"
 #include "views/profileview.h"
+#include "workspace/ombrelguidoc.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,8 +212,10 @@ constexpr Row kCommandStates[] = {
     {33134, 0, "-++"}, // Load Measurement Plan: a workspace with a data file
     {32896, 0, "+++"}, // Data Validation
     {32840, 0, "-++"}, // Export Graph Data: a chart view
-    {33096, 0, "---"}, // Export Raw Data: no handler yet
-    {33092, 0, "---"}, // Export Processed Data: no processed data file
+    // The two exports get their handlers from the program's main(), which
+    // the application started here leaves out.
+    {33096, 0, "---"}, // Export Raw Data
+    {33092, 0, "---"}, // Export Processed Data (also: no processed data file)
     {57607, 0, "-++"}, // Print: a chart view
     {57609, 0, "-+-"}, // Print Preview: the contour view only
     {57606, 0, "+++"}, // Print Setup
@@ -349,6 +352,11 @@ TEST(CommandState, TheWaveWindowsDocumentCommandsReachTheWaveDocument)
     ASSERT_TRUE(run.Activate(run.waveFrame));
     run.Router().Action(fw::cmd::kProcessingStart)->trigger();
     EXPECT_TRUE(WaitFor([&run] { return run.app->ContinuousProcessedTemplate()->GetDocuments().size() == 1u; }));
+    // "Preview" (initial data processing) runs the same processing again.
+    ASSERT_TRUE(run.Activate(run.waveFrame));
+    EXPECT_TRUE(run.Router().Execute(ContTSCommand::kInitialProcessing));
+    EXPECT_EQ(run.app->ContinuousProcessedTemplate()->GetDocuments().size(), 1u);
+    EXPECT_TRUE(run.app->GetWorkspace()->HasProcessedDataFile());
 }
 
 // ---------------------------------------------------------------- the profile's scaling dialog
