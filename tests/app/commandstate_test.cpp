@@ -56,6 +56,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,19 +98,6 @@ std::vector<int> AllMenuAndToolbarCommands()
     return ids;
 }
 
-// A data file with waves enabled, a burst every few profiles.
-testdata::DataFile WaveFile()
-{
-    testdata::DataFileSpec spec = testdata::DataFileSpecFor(".wpr");
-    const int interval = spec.burstEvery * spec.stepSeconds;
-    spec.configure = [interval](CQmConf& c) {
-        c.SetDiagWaveEnabled(1);
-        c.SetWaveSamples(16);
-        c.SetMeasurementInterval(60);
-        c.SetDiagnosticsInterval(interval);
-    };
-    return testdata::MakeDataFile(spec);
-}
 
 enum class Data { Sample, Waves };
 
@@ -124,7 +112,7 @@ struct SampleRun : AppTestRun {
         if (data == Data::Sample)
             testdata::MakeSampleDeployment().Write(S(path));
         else
-            WaveFile().Write(S(path));
+            testdata::MakeWaveDataFile(".wpr").Write(S(path));
         Start();
         Main().resize(1200, 800);
         Main().show();
@@ -592,6 +580,20 @@ QAction* MenuAction(QMenu* menu, const QString& text)
     return nullptr;
 }
 
+// The toolbars listed by the customisation sheet that `open` brings up.
+QStringList BarsOfSheetOpenedBy(SampleRun& run, const std::function<void()>& open)
+{
+    QStringList bars;
+    run.prompter.RunDialog([&bars](QDialog& d) {
+        auto* sheet = qobject_cast<fw::CustomizeDialog*>(&d);
+        bars = sheet != nullptr ? Texts(sheet->ToolBarList()) : QStringList();
+        return static_cast<int>(QDialog::Accepted);
+    });
+    open();
+    EXPECT_TRUE(WaitFor([&run] { return run.prompter.PendingSteps() == 0u; }));
+    return bars;
+}
+
 const QStringList kChildBars = {"Current",       "Profile",       "Wave header",   "Wave burst",
                                 "Wave parameters", "Wave spectrum", "Wave spectrum", "Dir spectrum"};
 
@@ -646,14 +648,8 @@ TEST(CommandState, ViewToolbarsCustomizeOpensTheSheetWithItsCommandCategories)
 
     // With a data window active it customises the window's own bars.
     ASSERT_TRUE(run.OpenSample());
-    run.prompter.RunDialog([&bars](QDialog& d) {
-        auto* sheet = qobject_cast<fw::CustomizeDialog*>(&d);
-        bars = sheet != nullptr ? Texts(sheet->ToolBarList()) : QStringList();
-        return static_cast<int>(QDialog::Accepted);
-    });
-    run.Router().Action(fw::cmd::kCustomizeMenu)->trigger();
-    ASSERT_EQ(run.prompter.PendingSteps(), 0u);
-    EXPECT_EQ(bars, kChildBars);
+    EXPECT_EQ(BarsOfSheetOpenedBy(run, [&run] { run.Router().Action(fw::cmd::kCustomizeMenu)->trigger(); }),
+              kChildBars);
 }
 
 TEST(CommandState, TheBarsContextMenuListsTheBarsThenCustomize)
@@ -689,16 +685,13 @@ TEST(CommandState, TheBarsContextMenuListsTheBarsThenCustomize)
     EXPECT_FALSE(run.Main().DataBar()->isHidden());
 
     // "Customize..." opens the sheet of these bars.
-    QStringList bars;
-    run.prompter.RunDialog([&bars](QDialog& d) {
-        auto* sheet = qobject_cast<fw::CustomizeDialog*>(&d);
-        bars = sheet != nullptr ? Texts(sheet->ToolBarList()) : QStringList();
-        return static_cast<int>(QDialog::Accepted);
-    });
-    MenuAction(menu, QStringLiteral("Customize..."))->trigger();
-    menu->close();
-    ASSERT_TRUE(WaitFor([&run] { return run.prompter.PendingSteps() == 0u; }));
-    EXPECT_EQ(bars, (QStringList{"Standard", "Data"}));
+    QAction* customize = MenuAction(menu, QStringLiteral("Customize..."));
+    EXPECT_EQ(BarsOfSheetOpenedBy(run,
+                                  [customize, menu] {
+                                      customize->trigger();
+                                      menu->close();
+                                  }),
+              (QStringList{"Standard", "Data"}));
 
     // A data window's bars: its own eight, and its own sheet.
     ASSERT_TRUE(run.OpenSample());
@@ -720,13 +713,11 @@ TEST(CommandState, TheBarsContextMenuListsTheBarsThenCustomize)
     // Only this menu: not the inner window's list of bars and panes.
     EXPECT_EQ(QApplication::activePopupWidget(), menu);
     SaveScreenshot(menu->grab().toImage(), "commandstate_child_bars_menu");
-    run.prompter.RunDialog([&bars](QDialog& d) {
-        auto* sheet = qobject_cast<fw::CustomizeDialog*>(&d);
-        bars = sheet != nullptr ? Texts(sheet->ToolBarList()) : QStringList();
-        return static_cast<int>(QDialog::Accepted);
-    });
-    MenuAction(menu, QStringLiteral("Customize..."))->trigger();
-    menu->close();
-    ASSERT_TRUE(WaitFor([&run] { return run.prompter.PendingSteps() == 0u; }));
-    EXPECT_EQ(bars, kChildBars);
+    customize = MenuAction(menu, QStringLiteral("Customize..."));
+    EXPECT_EQ(BarsOfSheetOpenedBy(run,
+                                  [customize, menu] {
+                                      customize->trigger();
+                                      menu->close();
+                                  }),
+              kChildBars);
 }
