@@ -14,6 +14,7 @@
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
+#include "framework/icontheme.h"
 #include "framework/printsetup.h"
 #include "framework/prompter.h"
 #include "framework/waitcursor.h"
@@ -113,6 +114,8 @@ bool COmbrelGUIApp::IsDataFileName(const std::string& path)
 bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
 {
     InitAppInfo();
+    // Before any button or window is made: their icons and the window icon.
+    fw::UseProgramIconTheme();
 
     const QString logFolder = m_options.logFolder.isEmpty()
                                   ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
@@ -143,7 +146,7 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
     if (!m_mainFrame->Create())
         return false;
     m_state.progressPane = &m_mainFrame->Progress();
-    m_mainFrame->SetHelpPage(QString::fromStdString(m_helpFilePath));
+    m_mainFrame->SetHelpFile(QString::fromStdString(m_helpFilePath));
     fw::CommandRouter& router = m_mainFrame->Router();
     router.SetApplication(this);
     router.AddFrameworkTarget(m_docManager.get());

@@ -48,7 +48,8 @@ class COmbrelGUIApp final : public QObject, public fw::CommandTarget {
 public:
     static constexpr const char* kApplicationName = "Kalvo";
     static constexpr std::uint16_t kVersionNumber = app::kVersionNumber;
-    static constexpr const char* kHelpFileName = "Kalvo.html";
+    // The application name + ".qhc": the help collection.
+    static constexpr const char* kHelpFileName = app::kHelpFile;
     static constexpr const char* kTipsFileName = "KalvoTips.txt";
     static constexpr const char* kReleaseNotesPattern = "*ReadMe.txt";
     static constexpr const char* kCreateFailedText = "Failed to create empty document.";

@@ -1,6 +1,7 @@
 #include "framework/customizedialog.h"
 
 #include "framework/commandtable.h"
+#include "framework/icontheme.h"
 #include "framework/prompter.h"
 #include "framework/toolbarset.h"
 
@@ -71,12 +72,12 @@ QString CommandName(int id)
     return info != nullptr ? PlainText(info->text) : QString::number(id);
 }
 
-QIcon CommandIcon(int id)
+// A command's icon in a list; a command without one gets a blank image,
+// which keeps the names in one column.
+QIcon ListIcon(int id)
 {
-    const CommandInfo* info = FindCommand(id);
-    if (info != nullptr && info->icon != QStyle::SP_CustomBase)
-        return QApplication::style()->standardIcon(info->icon);
-    // A blank image keeps the names in one column.
+    if (const QIcon icon = CommandIcon(id); !icon.isNull())
+        return icon;
     QPixmap blank(16, 16);
     blank.fill(Qt::transparent);
     return QIcon(blank);
@@ -224,7 +225,7 @@ void CustomizeDialog::ShowCategory(int row)
         return;
     }
     for (int id : CategoryCommands(category)) {
-        auto* item = new QListWidgetItem(CommandIcon(id), CommandName(id), commands_);
+        auto* item = new QListWidgetItem(ListIcon(id), CommandName(id), commands_);
         item->setData(kIdRole, id);
     }
 }
@@ -251,7 +252,7 @@ void CustomizeDialog::ShowButtonsOf(int row)
         for (int c : ToolBarButtons(toolbarId)) {
             if (c == 0)
                 continue;
-            auto* item = new QListWidgetItem(CommandIcon(c), QString::fromStdString(ToolTipText(c)), buttons_);
+            auto* item = new QListWidgetItem(ListIcon(c), QString::fromStdString(ToolTipText(c)), buttons_);
             item->setData(kIdRole, c);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(bars_.IsButtonHidden(toolbarId, c) ? Qt::Unchecked : Qt::Checked);
