@@ -3,6 +3,7 @@
 #include "framework/commandtable.h"
 #include "framework/doctemplate.h"
 #include "framework/placement.h"
+#include "framework/printsetup.h"
 #include "framework/prompter.h"
 #include "platform/shellservices.h"
 
@@ -114,6 +115,7 @@ QMdiSubWindow* CHtmlPageView::GetFrameWindow() const
 void CHtmlPageView::Print()
 {
     QPrinter printer;
+    fw::UsePrintSetup(printer);
     QPrintDialog dialog(&printer, this);
     if (fw::GetPrompter().RunModal(dialog) == QDialog::Accepted)
         browser_->print(&printer);

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -345,8 +346,10 @@ bool CMainFrame::event(QEvent* e)
 
 void CMainFrame::contextMenuEvent(QContextMenuEvent* event)
 {
-    // The frame has no context menu of its own.
+    // The frame has no context menu of its own; its bars have theirs.
     event->accept();
+    if (bars_ != nullptr && bars_->IsOnBar(childAt(event->pos())))
+        bars_->CreateContextMenu(this, [this] { fw::RunCustomizeDialog(*bars_, this); })->popup(event->globalPos());
 }
 
 // ------------------------------------------------------------------ title
@@ -450,6 +453,10 @@ void CMainFrame::RegisterCommands()
 {
     using namespace fw::cmd;
     OnCommandRange(kPanePropertiesFirst, kPaneHelp, [this](int id) { ShowPane(id); });
+    // Only the "Properties" pane exists: the others' commands find no pane
+    // to show and stay off.
+    OnUpdateRange(kPanePropertiesFirst, kPaneHelp,
+                  [](fw::CommandState& s) { s.enabled = s.id == kPaneProperties; });
     OnCommand(kTheme1, [this] { ApplyTheme(1); });
     OnCommand(kTheme2, [this] { ApplyTheme(2); });
     OnCommand(kTheme3, [this] { ApplyTheme(3); });
@@ -524,7 +531,9 @@ void CMainFrame::RegisterCommands()
     });
     OnUpdate(kToolbar, [this](fw::CommandState& s) { s.checked = standard_ != nullptr && standard_->isVisible(); });
     OnCommand(kExit, [this] { close(); });
-    OnCommand(kCustomize, [this] { fw::RunCustomizeDialog(*bars_, this); });
+    // "Customize..." of the View menu is the kit's customisation, as 35001.
+    for (int id : {kCustomize, kCustomizeMenu})
+        OnCommand(id, [this] { fw::RunCustomizeDialog(*bars_, this); });
 }
 
 void CMainFrame::ShowPane(int id)

@@ -6,6 +6,7 @@
 #include "app/mydoctemplate.h"
 #include "app/settings/procsettingspsh.h"
 #include "app/tipdialog.h"
+#include "charts/chart.h"
 #include "charts/pegraph.h"
 #include "documents/documentclasses.h"
 #include "documents/htmlpagedoc.h"
@@ -14,6 +15,7 @@
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
 #include "framework/icontheme.h"
+#include "framework/printsetup.h"
 #include "framework/prompter.h"
 #include "framework/waitcursor.h"
 #include "platform/settings.h"
@@ -30,7 +32,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QTimer>
@@ -79,6 +80,8 @@ COmbrelGUIApp::~COmbrelGUIApp()
         g_app = nullptr;
     CMyDocument::SetDefaultAppState(nullptr);
     CMyDocument::SetDefaultFrameOpener({});
+    if (m_printer && fw::ApplicationPrinter() == m_printer.get())
+        fw::SetApplicationPrinter(nullptr);
 }
 
 COmbrelGUIApp* COmbrelGUIApp::Instance() { return g_app; }
@@ -445,8 +448,13 @@ QMdiSubWindow* COmbrelGUIApp::OpenNewWindow(QMdiSubWindow& active)
 
 QPrinter& COmbrelGUIApp::GetPrinter()
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>();
+    // The printer of the run: every later print and preview starts from
+    // what Print Setup chose on it.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        fw::SetApplicationPrinter(m_printer.get());
+        pe::setPrintSetup([](QPrinter& job) { fw::UsePrintSetup(job); });
+    }
     return *m_printer;
 }
 
@@ -547,11 +555,7 @@ void COmbrelGUIApp::OnSaveWorkspaceAs()
     UpdateTitle();
 }
 
-void COmbrelGUIApp::OnFilePrintSetup()
-{
-    QPageSetupDialog dialog(&GetPrinter(), m_mainFrame.get());
-    fw::GetPrompter().RunModal(dialog);
-}
+void COmbrelGUIApp::OnFilePrintSetup() { fw::RunPrintSetup(GetPrinter(), m_mainFrame.get()); }
 
 void COmbrelGUIApp::OnReleaseNotes()
 {

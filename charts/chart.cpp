@@ -30,6 +30,12 @@
 namespace pe {
 namespace {
 
+std::function<void(QPrinter&)>& printSetup()
+{
+    static std::function<void(QPrinter&)> setup;
+    return setup;
+}
+
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Series drawn at most: a bound on the objects a damaged count can ask for.
 constexpr std::size_t kMaxSeries = 4096;
@@ -1371,9 +1377,13 @@ bool Chart::printTo(QPrinter& printer)
     return painter.end();
 }
 
+void setPrintSetup(std::function<void(QPrinter&)> setup) { printSetup() = std::move(setup); }
+
 void Chart::print()
 {
     QPrinter printer(QPrinter::HighResolution);
+    if (printSetup())
+        printSetup()(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
         printTo(printer);

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QMenu;
@@ -28,6 +29,11 @@ class QMouseEvent;
 class QPrinter;
 
 namespace pe {
+
+// Where every print of a chart starts: the program gives the print job its
+// printer set-up (printer, paper, orientation) here. None: the printer's
+// defaults.
+void setPrintSetup(std::function<void(QPrinter&)> setup);
 
 class Chart : public QWidget, public ChartCore {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "charts/chartapi.h"
 #include "charts/pegraph.h"
+#include "charts/peview.h"
 #include "platform/strformat.h"
 
 #include <QGroupBox>
@@ -58,4 +59,21 @@ void CCustomize2DAxisDlg::ApplyWithoutAxis()
     const Values& v = values_;
     graph_->SetYScale(v.leftType, v.leftChoice, v.leftMin, v.leftMax);
     graph_->SetZScale(v.rightChoice, v.rightMin, v.rightMax);
+}
+
+void ShowAxisDialog(CPEView& view, QPointer<CCustomize2DAxisDlg>& dialog, CPEGraph* graph, int axisIndex,
+                    QPoint cursor)
+{
+    if (dialog) {
+        dialog->raise();
+        dialog->activateWindow();
+        return;
+    }
+    if (graph == nullptr)
+        return;
+    auto* created = new CCustomize2DAxisDlg(&view);
+    created->SetCursorPos(cursor);
+    created->SetTargets(&view, graph, graph->FindAxis(axisIndex));
+    dialog = created;
+    created->Create();
 }

@@ -7,6 +7,11 @@
 
 #include "charts/scalingdlg.h"
 
+#include <QPointer>
+
+class CPEGraph;
+class CPEView;
+
 class CCustomize2DAxisDlg : public CScalingDlg {
     Q_OBJECT
 
@@ -26,3 +31,9 @@ private:
     QLineEdit* xMin_ = nullptr;
     QLineEdit* xMax_ = nullptr;
 };
+
+// Opens a view's modeless 2-D "Scaling" dialog for the axis `axisIndex` of
+// `graph`, or brings the open one forward: the scaling of every view whose
+// x axis is a plain number (the profile and the spectrum views).
+void ShowAxisDialog(CPEView& view, QPointer<CCustomize2DAxisDlg>& dialog, CPEGraph* graph, int axisIndex,
+                    QPoint cursor);

@@ -40,7 +40,8 @@ CPEView::CPEView(fw::Document* document, QWidget* parent) : fw::View(document, p
     fw::CommandTarget::OnUpdate(fw::cmd::kZoomOut, [this](fw::CommandState& s) { s.enabled = zoomed_; });
     OnCommand(fw::cmd::kPrint, [this] { OnFilePrint(); });
     OnCommand(kPrintDirect, [this] { OnFilePrint(); });
-    OnCommand(fw::cmd::kPrintPreview, [] {});
+    // No "Print Pre&view" here: a view without a preview leaves it disabled
+    // (the contour view offers one).
 }
 
 CPEView::~CPEView()

@@ -27,7 +27,8 @@
 //
 // Commands: 32840 "&Export Graph Data...", 32950 "Zoom Out" (enabled while
 // zoomed), 57607 "&Print...\tCtrl+P" and 57608 print the current graph;
-// 57609 "Print Pre&view" does nothing.
+// 57609 "Print Pre&view" has no handler here, so it is disabled in every
+// view that offers no preview of its own.
 #pragma once
 
 #include "charts/pegraph.h"

@@ -39,7 +39,7 @@ public:
     virtual void CreateGraph() = 0;
 };
 
-class CBurstTSDoc : public CMyDocument, public SettingsSheetTarget {
+class CBurstTSDoc : public CMyDocument, public SettingsSheetTarget, public DataDocumentCommands {
 public:
     static constexpr const char* kClassName = "CBurstTSDoc";
     // Each child frame stores its main view and three pane views.
@@ -107,9 +107,8 @@ public:
 
     // --- commands (the child frame routes them here; the processed document
     // adds none). The ids are those of the continuous documents.
-    bool OnCommand(int id);
-    // False for an id that is not a command of the document.
-    bool GetCommandState(int id, DocumentCommandState& state);
+    bool OnCommand(int id) override;
+    bool GetCommandState(int id, DocumentCommandState& state) override;
     void OnSettings();
     void OnViewSettings();
     void OnStartProcessing();

@@ -42,6 +42,18 @@ struct DocumentCommandState {
     bool checked = false;
 };
 
+// What a window asks of every data document, continuous or wave: its
+// commands and their states. The child frame routes the document commands
+// of its window through this, whatever the document's kind.
+class DataDocumentCommands {
+public:
+    virtual ~DataDocumentCommands() = default;
+    // True when `id` is a command of the document (it then ran).
+    virtual bool OnCommand(int id) = 0;
+    // False for an id that is not a command of the document.
+    virtual bool GetCommandState(int id, DocumentCommandState& state) = 0;
+};
+
 // The commands every data document answers alike: the two settings sheets,
 // starting the processing (not for averaged data) and the data gaps, whose
 // state the document gives. False for an id that is not one of them.
@@ -83,7 +95,7 @@ bool IsCellQuantity(int quantity);
 // the profile's far end along the beam, rounded up to whole metres.
 double DefaultMountingDepth(int cells, double cellSize, double blankingCm);
 
-class CContTSDoc : public CMyDocument, public SettingsSheetTarget {
+class CContTSDoc : public CMyDocument, public SettingsSheetTarget, public DataDocumentCommands {
 public:
     static constexpr const char* kClassName = "CContTSDoc";
     // Each child frame of a continuous document stores three views.
@@ -149,9 +161,8 @@ public:
     bool SetPlaybackPosition(int positionOrStep);
 
     // --- commands (the child frame routes them here)
-    bool OnCommand(int id);
-    // False for an id that is not a command of the document.
-    bool GetCommandState(int id, DocumentCommandState& state);
+    bool OnCommand(int id) override;
+    bool GetCommandState(int id, DocumentCommandState& state) override;
     void OnSettings();
     void OnViewSettings();
     void OnStartProcessing();

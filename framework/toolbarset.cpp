@@ -4,8 +4,12 @@
 #include "framework/commandtable.h"
 #include "platform/settings.h"
 
+#include <QAction>
 #include <QByteArray>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QStringList>
 #include <QToolBar>
 
@@ -73,6 +77,49 @@ bool ToolBarSet::IsButtonHidden(int toolbarId, int commandId) const
 {
     auto it = bars_.find(toolbarId);
     return it != bars_.end() && it->second.hidden.count(commandId) > 0;
+}
+
+QMenu* ToolBarSet::CreateContextMenu(QWidget* parent, std::function<void()> customize)
+{
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("bars_context_menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int id : order_) {
+        QToolBar* bar = GetToolBar(id);
+        if (bar == nullptr)
+            continue;
+        QAction* a = menu->addAction(bar->windowTitle());
+        a->setObjectName(QStringLiteral("bar_%1").arg(id));
+        a->setCheckable(true);
+        a->setChecked(!bar->isHidden());
+        QPointer<QToolBar> guarded(bar);
+        connect(a, &QAction::triggered, this, [guarded](bool on) {
+            if (guarded)
+                guarded->setVisible(on);
+        });
+    }
+    menu->addSeparator();
+    QAction* more = menu->addAction(QStringLiteral("Customize..."));
+    more->setObjectName(QStringLiteral("bars_customize"));
+    // The sheet runs after the menu has gone.
+    connect(more, &QAction::triggered, this,
+            [customize = std::move(customize)] {
+                if (customize)
+                    customize();
+            },
+            Qt::QueuedConnection);
+    return menu;
+}
+
+bool ToolBarSet::IsOnBar(const QWidget* widget) const
+{
+    for (const QWidget* w = widget; w != nullptr && w != &window_; w = w->parentWidget()) {
+        if (const auto* bar = qobject_cast<const QToolBar*>(w))
+            return std::any_of(bars_.begin(), bars_.end(), [bar](const auto& b) { return b.second.bar == bar; });
+        if (qobject_cast<const QMenuBar*>(w) != nullptr)
+            return w == window_.menuWidget();
+    }
+    return false;
 }
 
 void ToolBarSet::ResetToolBar(int toolbarId)

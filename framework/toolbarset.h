@@ -18,7 +18,9 @@
 #include <vector>
 
 class QMainWindow;
+class QMenu;
 class QToolBar;
+class QWidget;
 
 namespace fw {
 
@@ -43,6 +45,15 @@ public:
     // its own buttons again there).
     void ResetToolBar(int toolbarId);
     void SetResetRule(std::function<void(int toolbarId)> rule) { resetRule_ = std::move(rule); }
+
+    // The bars' context menu (a right click on a bar): every toolbar by
+    // title, checked while it shows (choosing one shows or hides it), a
+    // separator, then "Customize..." which runs `customize`. The menu is
+    // the caller's to show; it deletes itself once closed.
+    QMenu* CreateContextMenu(QWidget* parent, std::function<void()> customize);
+    // True when `widget` is one of the window's bars (its toolbars, its menu
+    // bar) or lies on one.
+    bool IsOnBar(const QWidget* widget) const;
 
     void SaveState(Settings& settings, const std::string& section = "CommandBars") const;
     // False when nothing usable was stored (the bars stay as built).

@@ -15,23 +15,6 @@ constexpr CWaveView::QuantityCommand kSpectrumCommands[] = {
 
 } // namespace
 
-void ShowAxisDialog(CPEView& view, QPointer<CCustomize2DAxisDlg>& dialog, CPEGraph* graph, int axisIndex,
-                    QPoint cursor)
-{
-    if (dialog) {
-        dialog->raise();
-        dialog->activateWindow();
-        return;
-    }
-    if (graph == nullptr)
-        return;
-    auto* created = new CCustomize2DAxisDlg(&view);
-    created->SetCursorPos(cursor);
-    created->SetTargets(&view, graph, graph->FindAxis(axisIndex));
-    dialog = created;
-    created->Create();
-}
-
 CBurstProcView::CBurstProcView(fw::Document* document, QWidget* parent) : CWaveView(document, parent)
 {
     AddQuantityCommands(kSpectrumCommands);

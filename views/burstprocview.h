@@ -41,8 +41,3 @@ protected:
 private:
     QPointer<CCustomize2DAxisDlg> axisDialog_;
 };
-
-// Opens the view's modeless 2-D "Scaling" dialog, or brings the open one
-// forward; shared by the two spectrum views.
-void ShowAxisDialog(CPEView& view, QPointer<CCustomize2DAxisDlg>& dialog, CPEGraph* graph, int axisIndex,
-                    QPoint cursor);

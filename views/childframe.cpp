@@ -10,7 +10,9 @@
 #include "framework/toolbarset.h"
 #include "framework/usermessage.h"
 #include "framework/view.h"
+#include "views/burststsprocview.h"
 #include "views/burststsview.h"
+#include "views/burstview.h"
 #include "views/conttsview.h"
 #include "views/pecontourview.h"
 #include "views/profilegraph.h"
@@ -20,9 +22,11 @@
 #include "workspace/ombrelguidoc.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -98,11 +102,12 @@ int HalfMainWindowHeight(const QWidget* frame)
 
 } // namespace
 
-// The continuous documents offer their commands through OnCommand and
-// GetCommandState; this puts them at the router's document step.
+// The data documents (continuous and wave alike) offer their commands
+// through OnCommand and GetCommandState; this puts them at the router's
+// document step.
 class CChildFrame::DocumentCommands final : public fw::CommandTarget {
 public:
-    explicit DocumentCommands(CContTSDoc& doc) : doc_(doc) {}
+    explicit DocumentCommands(DataDocumentCommands& doc) : doc_(doc) {}
 
     bool ExecuteCommand(int id) override { return HasCommandHandler(id) && doc_.OnCommand(id); }
     bool HasCommandHandler(int id) const override
@@ -126,7 +131,7 @@ public:
     }
 
 private:
-    CContTSDoc& doc_;
+    DataDocumentCommands& doc_;
 };
 
 CChildFrame::CChildFrame(fw::Document& doc, std::unique_ptr<fw::View> mainView, fw::CommandRouter& router,
@@ -152,8 +157,8 @@ CChildFrame::CChildFrame(fw::Document& doc, std::unique_ptr<fw::View> mainView, 
         contour->frameObject = this;
     }
     LinkWaveView(mainView_, true);
-    if (auto* cont = dynamic_cast<CContTSDoc*>(document_))
-        documentCommands_ = std::make_unique<DocumentCommands>(*cont);
+    if (auto* commands = dynamic_cast<DataDocumentCommands*>(document_))
+        documentCommands_ = std::make_unique<DocumentCommands>(*commands);
 
     timer_->setObjectName(QStringLiteral("playback_timer"));
     connect(timer_, &QTimer::timeout, this, &CChildFrame::OnTimer);
@@ -352,6 +357,16 @@ bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Resize:
     case QEvent::Show: QueueRestorePaneSizes(); break;
+    case QEvent::ContextMenu: {
+        // The bars have the kit's context menu; nothing else in the window
+        // has one of the frame's (not the inner window's list of bars and
+        // panes either).
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        if (bars_ != nullptr && bars_->IsOnBar(inner_->childAt(menu->pos())))
+            bars_->CreateContextMenu(this, [this] { OnCustomize(); })->popup(menu->globalPos());
+        event->accept();
+        return true;
+    }
     case QEvent::MouseButtonPress: {
         // The separators are the window's own: no child lies under them.
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -411,7 +426,10 @@ void CChildFrame::RegisterCommands()
     OnCommand(kClearProfileGraphs, [this] { OnClearProfileGraphs(); });
     OnCommand(kClearTimeseriesGraphs, [this] { OnClearTimeseriesGraphs(); });
     OnCommand(kShowRawPings, [this] { OnShowRawPings(); });
+    // "Customize..." of the View menu is the kit's customisation, as 35001:
+    // with a data window active it customises the window's own bars.
     OnCommand(kCustomize, [this] { OnCustomize(); });
+    OnCommand(kCustomizeMenu, [this] { OnCustomize(); });
 
     for (int id : {kFirst, kPrevious, kNext, kLast})
         OnUpdate(id, [this](fw::CommandState& s) { s.enabled = MainViewTakesPlayback(); });
@@ -440,15 +458,24 @@ void CChildFrame::RegisterCommands()
     OnUpdate(kShowRawPings, [this](fw::CommandState& s) {
         auto* doc = dynamic_cast<CMyDocument*>(document_);
         const AppState* app = doc != nullptr ? doc->GetAppState() : nullptr;
-        s.enabled = !(app != nullptr && app->workspace != nullptr && app->workspace->IsAveragedDataSet());
+        // Only a continuous document's window does something with it (its
+        // time series are loaded again); elsewhere it would only flip a
+        // check mark.
+        s.enabled = ContinuousDocument() != nullptr &&
+                    !(app != nullptr && app->workspace != nullptr && app->workspace->IsAveragedDataSet());
         s.checked = rawPings_ != 0;
     });
     // Reached only when no pane view took the update first: the buttons of a
     // pane view that does not exist are off.
     OnUpdateRange(kQuantityFirst, 33001,
                   [this](fw::CommandState& s) { s.enabled = ContinuousDocument() != nullptr && TimeSeriesView(); });
-    OnUpdateRange(33030, 33041, [this](fw::CommandState& s) {
-        s.enabled = ContinuousDocument() == nullptr && PaneView(kTimeSeriesPane) != nullptr;
+    // The top pane holds the burst view of a raw wave document and the wave
+    // parameter view of a processed one: each bar's buttons need their own.
+    OnUpdateRange(33030, 33034, [this](fw::CommandState& s) {
+        s.enabled = dynamic_cast<CBurstView*>(PaneView(kTimeSeriesPane)) != nullptr;
+    });
+    OnUpdateRange(33035, 33041, [this](fw::CommandState& s) {
+        s.enabled = dynamic_cast<CBurstTSProcView*>(PaneView(kTimeSeriesPane)) != nullptr;
     });
     OnUpdateRange(33046, 33047, [this](fw::CommandState& s) {
         s.enabled = ContinuousDocument() == nullptr && PaneView(kProfilePane) != nullptr;

@@ -109,7 +109,7 @@ public:
     void OnClearProfileGraphs();    // 32923: the main view's time markers
     void OnClearTimeseriesGraphs(); // 32924: the main view's cell markers
     void OnShowRawPings();          // 32925
-    void OnCustomize();             // 35001: the frame's own bars
+    void OnCustomize();             // 35001, 33085 and the bars' menu: the frame's own bars
 
     // fw::RoutedFrame
     fw::View* GetActiveView() const override;

@@ -13,6 +13,7 @@
 #include "platform/strformat.h"
 #include "charts/peexportdlg.h"
 #include "framework/commandtable.h"
+#include "framework/printsetup.h"
 #include "framework/prompter.h"
 #include "views/pecontourgraph.h"
 #include "workspace/appstate.h"
@@ -99,10 +100,17 @@ CPEContourView::CPEContourView(fw::Document* document, QWidget* parent) : CPEVie
         const CPEContourGraph* graph = GetContourGraph();
         state.checked = graph != nullptr && QuantityOfCommand(state.id) >= 0 &&
                         QuantityOfCommand(state.id) == graph->GetQuantity();
+        // A command offers a quantity the view's data hold: the profile
+        // quantities for a continuous document, the spectra for a processed
+        // wave document; one without a quantity changes nothing.
+        const bool waveCommand = state.id >= kFirstWaveCommand && state.id <= kLastWaveCommand;
+        state.enabled = QuantityOfCommand(state.id) >= 0 && waveCommand == (WaveDocument() != nullptr);
     };
     OnUpdateRange(kFirstQuantityCommand, kLastQuantityCommand, check);
     OnUpdateRange(kFirstWaveCommand, kLastWaveCommand, check);
     OnCommand(fw::cmd::kRefreshWindow, [this] { OnUpdate(nullptr, 1); });
+    // The one view with a print preview.
+    OnCommand(fw::cmd::kPrintPreview, [this] { OnFilePrintPreview(); });
 }
 
 CPEContourView::~CPEContourView()
@@ -409,10 +417,10 @@ bool CPEContourView::ExecuteCommand(int id)
     case fw::cmd::kPrint: OnFilePrint(); return true;
     case kPrintDirect: {
         QPrinter printer(QPrinter::HighResolution);
+        fw::UsePrintSetup(printer);
         PrintTo(printer);
         return true;
     }
-    case fw::cmd::kPrintPreview: OnFilePrintPreview(); return true;
     case fw::cmd::kZoomOut:
         CPEView::ExecuteCommand(id);
         // The panes and the image follow the contour out of its zoom as
@@ -967,6 +975,7 @@ bool CPEContourView::PrintTo(QPrinter& printer)
 void CPEContourView::OnFilePrint()
 {
     QPrinter printer(QPrinter::HighResolution);
+    fw::UsePrintSetup(printer);
     QPrintDialog dialog(&printer, this);
     // One page only.
     dialog.setMinMax(1, 1);
@@ -980,6 +989,7 @@ void CPEContourView::OnFilePrint()
 void CPEContourView::OnFilePrintPreview()
 {
     QPrinter printer(QPrinter::HighResolution);
+    fw::UsePrintSetup(printer);
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(*p); });
     // Left to itself the dialog opens at the size of its toolbar, with the

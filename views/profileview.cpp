@@ -1,6 +1,7 @@
 #include "views/profileview.h"
 
 #include "charts/chartapi.h"
+#include "charts/customize2daxisdlg.h"
 #include "documents/conttsdoc.h"
 #include "platform/archive.h"
 #include "views/conttsview.h"
@@ -11,6 +12,21 @@
 #include "workspace/appstate.h"
 
 CProfileView::CProfileView(fw::Document* document, QWidget* parent) : CPEView(document, parent) {}
+
+CProfileView::~CProfileView()
+{
+    if (axisDialog_)
+        delete axisDialog_.data();
+}
+
+void CProfileView::ShowScalingDialog(CPEGraph* graph, int axisIndex, QPoint cursor)
+{
+    ShowAxisDialog(*this, axisDialog_, graph, axisIndex, cursor);
+}
+
+void CProfileView::OnScalingDialogClosed() { axisDialog_ = nullptr; }
+
+CCustomize2DAxisDlg* CProfileView::GetAxisDialog() const { return axisDialog_.data(); }
 
 CProfileGraph* CProfileView::GetProfileGraph() const
 {

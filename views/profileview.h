@@ -11,6 +11,7 @@
 
 #include <QDialog>
 
+class CCustomize2DAxisDlg;
 class CProfileGraph;
 
 class CProfileView : public CPEView, public FramedView, public ArchivedView {
@@ -18,6 +19,7 @@ class CProfileView : public CPEView, public FramedView, public ArchivedView {
 
 public:
     explicit CProfileView(fw::Document* document = nullptr, QWidget* parent = nullptr);
+    ~CProfileView() override;
     const char* GetRuntimeClassName() const override { return "CProfileView"; }
 
     // The view whose contour graph the curves follow (set by the frame).
@@ -36,10 +38,18 @@ public:
     void OnUpdate(fw::DocumentObserver* sender, std::intptr_t hint) override;
     void LoadData(CPEGraph* graph) override;
     void ToggleFixedScaling(CPEGraph* graph, int axisIndex) override;
+    // "Scaling..." opens the view's own 2-D dialog: the profile's x axis
+    // holds the quantity's values, not times.
+    void ShowScalingDialog(CPEGraph* graph, int axisIndex, QPoint cursor) override;
+    void OnScalingDialogClosed() override;
+    CCustomize2DAxisDlg* GetAxisDialog() const;
     DocumentFrame* GetParentFrame() override { return frame; }
     void Serialize(fw::Archive& ar) override;
 
     CProfileGraph* GetProfileGraph() const;
+
+private:
+    QPointer<CCustomize2DAxisDlg> axisDialog_;
 };
 
 // Registers the graph and view classes of the views.

@@ -248,12 +248,12 @@ TEST_F(MainFrameTest, CommandsWithoutHandlerAreDisabledAndKeysReachTheirCommands
     } application;
     auto frame = MakeFrame();
     frame->Router().SetApplication(&application);
-    for (int id : {57609, 57634, 33085, 57680, 57648}) {
+    for (int id : {57609, 57634, 57680, 57648}) {
         frame->Router().Action(id);
         frame->Router().UpdateAction(id);
         EXPECT_FALSE(frame->Router().Action(id)->isEnabled()) << id;
     }
-    for (int id : {57600, 32960, 33082, 32822}) {
+    for (int id : {57600, 32960, 33082, 32822, 33085}) {
         frame->Router().Action(id);
         frame->Router().UpdateAction(id);
         EXPECT_TRUE(frame->Router().Action(id)->isEnabled()) << id;

@@ -404,10 +404,9 @@ TEST(OmbrelGUIAppCommands, CommandsWhoseWorkLivesElsewhereStayDisabledUntilWired
     Fixture f;
     COmbrelGUIApp& app = f.Start();
     // Load Measurement Plan waits for a data file.
-    for (int id : {fw::cmd::kLoadMeasurementPlan, fw::cmd::kExportRawData, fw::cmd::kExportProcessedData,
-                   fw::cmd::kCustomizeMenu})
+    for (int id : {fw::cmd::kLoadMeasurementPlan, fw::cmd::kExportRawData, fw::cmd::kExportProcessedData})
         EXPECT_FALSE(f.Router().QueryState(id).enabled) << id;
-    for (int id : {fw::cmd::kNewWorkspace, fw::cmd::kOpenWorkspace, fw::cmd::kSaveWorkspace, fw::cmd::kSaveWorkspaceAs,
+    for (int id : {fw::cmd::kCustomizeMenu, fw::cmd::kNewWorkspace, fw::cmd::kOpenWorkspace, fw::cmd::kSaveWorkspace, fw::cmd::kSaveWorkspaceAs,
                    fw::cmd::kPrintSetup, fw::cmd::kReleaseNotes, fw::cmd::kWebSupport, fw::cmd::kWebHomePage,
                    fw::cmd::kWebForum, fw::cmd::kTipOfTheDay, fw::cmd::kDataValidation, fw::cmd::kOpenDataFile,
                    fw::cmd::kStartupDialog, fw::cmd::kAbout})

@@ -125,18 +125,7 @@ void Save(const QImage& image, const QString& name)
 }
 
 // A file of `extension` with waves enabled and a burst every fourth step.
-testdata::DataFile WaveFile(const char* extension)
-{
-    testdata::DataFileSpec spec = testdata::DataFileSpecFor(extension);
-    const int interval = spec.burstEvery * spec.stepSeconds;
-    spec.configure = [interval](CQmConf& c) {
-        c.SetDiagWaveEnabled(1);
-        c.SetWaveSamples(16);
-        c.SetMeasurementInterval(60);
-        c.SetDiagnosticsInterval(interval);
-    };
-    return testdata::MakeDataFile(spec);
-}
+testdata::DataFile WaveFile(const char* extension) { return testdata::MakeWaveDataFile(extension); }
 
 } // namespace
 

@@ -306,12 +306,14 @@ TEST(ChartView, ZoomOutIsEnabledOnlyWhileZoomed)
     s.id = 32950;
     view.UpdateCommand(s);
     EXPECT_FALSE(s.enabled);
-    // Print and Export reach the current graph; Print Preview does nothing.
+    // Print and Export reach the current graph; the base view has no Print
+    // Preview, so the command is not its own (and shows disabled).
     c.clearCalls();
     view.ExecuteCommand(57607);
     view.ExecuteCommand(57608);
     view.ExecuteCommand(32840);
-    EXPECT_TRUE(view.ExecuteCommand(57609));
+    EXPECT_FALSE(view.ExecuteCommand(57609));
+    EXPECT_FALSE(view.HasCommandHandler(57609));
     EXPECT_EQ(c.callsOf(pe::Entry::Print).size(), 2u);
     EXPECT_EQ(c.callsOf(pe::Entry::ExportDialog).size(), 1u);
 }

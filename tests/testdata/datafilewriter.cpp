@@ -272,4 +272,17 @@ void DataFile::Write(const std::filesystem::path& path) const
         throw std::runtime_error("cannot write " + path.string());
 }
 
+DataFile MakeWaveDataFile(const std::string& extension)
+{
+    DataFileSpec spec = DataFileSpecFor(extension);
+    const int interval = spec.burstEvery * spec.stepSeconds;
+    spec.configure = [interval](CQmConf& c) {
+        c.SetDiagWaveEnabled(1);
+        c.SetWaveSamples(16);
+        c.SetMeasurementInterval(60);
+        c.SetDiagnosticsInterval(interval);
+    };
+    return MakeDataFile(spec);
+}
+
 } // namespace testdata

@@ -90,6 +90,10 @@ struct DataFile {
 
 DataFile MakeDataFile(const DataFileSpec& spec, const DataFileOptions& options = {});
 
+// A file of `extension` with wave measurements enabled (bursts of 16
+// samples), a profile every minute and a burst every `burstEvery`-th step.
+DataFile MakeWaveDataFile(const std::string& extension);
+
 // The three configuration structures of a spec (hardware 48, head 224, user
 // 512 bytes, checksums set), as a file begins with them.
 std::vector<std::uint8_t> ConfigurationBytes(const DataFileSpec& spec);
