@@ -223,9 +223,9 @@ constexpr Row kCommandStates[] = {
     {32923, 32924, "---"}, // Clear Profile / Timeseries Graphs: no markers yet
     {32925, 0, "-+-"},     // Show Raw Pings: a continuous window
     // Window
-    {57648, 0, "---"},     // New Window (changes: "-++")
+    {57648, 0, "-++"},     // New Window: a data window
     {57650, 57652, "-++"}, // Cascade, Tile
-    {57649, 0, "---"},     // Arrange Icons (changes: "-++")
+    {57649, 0, "-++"},     // Arrange Icons: a data window
     {32818, 0, "+++"},     // Auto Hide All
     {32932, 0, "-++"},     // Show Tabs
     {32852, 0, "-++"},     // Refresh Window
