@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-webengine-dev libqt6webenginecore6-bin
   libqcustomplot-dev
   fonts-dejavu-core
   locales

@@ -595,12 +595,16 @@ TEST(OmbrelGUIAppHelp, PrintSetupRunsThePageSetupDialog)
 TEST(StartPage, TheLinkGoesToTheShellAndOnlyWebAddressesAreLinks)
 {
     Fixture f;
+    // The address in the settings stands in for the build's default.
+    f.settings.WriteString(CHtmlPageDoc::kSettingsSection, CHtmlPageDoc::kAddressKey, "https://www.example.invalid/");
     COmbrelGUIApp& app = f.Start();
     auto* page = static_cast<CHtmlPageDoc*>(app.StartPageTemplate()->OpenDocumentFile(std::nullopt));
     ASSERT_NE(page, nullptr);
     QMdiSubWindow* frame = app.StartPageTemplate()->GetFrames(*page).at(0);
     auto* view = qobject_cast<CHtmlPageView*>(frame->widget());
     ASSERT_NE(view, nullptr);
+    // Without the web browser installed the page shows as text.
+    ASSERT_NE(view->Browser(), nullptr);
     EXPECT_EQ(page->GetTitle(), "Quorel Home");
     EXPECT_EQ(view->GetAddress(), "https://www.example.invalid/");
     EXPECT_TRUE(view->Browser()->toHtml().contains(QStringLiteral("href=\"https://www.example.invalid/\"")));
