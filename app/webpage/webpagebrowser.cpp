@@ -106,7 +106,10 @@ WebPageBrowser::WebPageBrowser(QWidget* parent) : PageBrowser(parent)
     });
     // No page process (it could not start, or it ended): what the browser
     // shows then is shown, never the loading text for ever.
-    connect(view_, &QWebEngineView::renderProcessTerminated, this, [this] { Arrived(false); });
+    connect(view_, &QWebEngineView::renderProcessTerminated, this, [this] {
+        processEnded_ = true;
+        Arrived(false);
+    });
     connect(view_, &QWebEngineView::printFinished, this, [this](bool ok) {
         printer_.reset();
         emit Printed(ok);
@@ -134,6 +137,7 @@ void WebPageBrowser::Navigate(const std::string& address, const std::string& /*t
 {
     loaded_ = false;
     succeeded_ = false;
+    processEnded_ = false;
     loading_->show();
     loading_->raise();
     view_->load(PageUrl(address));

@@ -47,6 +47,8 @@ public:
     bool IsLoaded() const noexcept { return loaded_; }
     // True when that load succeeded.
     bool LoadSucceeded() const noexcept { return succeeded_; }
+    // True when the page process ended since the last navigation.
+    bool PageProcessEnded() const noexcept { return processEnded_; }
     // True while a print job runs.
     bool IsPrinting() const noexcept { return printer_ != nullptr; }
 
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<QPrinter> printer_;
     bool loaded_ = false;
     bool succeeded_ = false;
+    bool processEnded_ = false;
 };
 
 // Registers the program's scheme with the browser; before QApplication.

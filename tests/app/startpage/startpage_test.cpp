@@ -30,7 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <algorithm>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -327,15 +331,49 @@ TEST(StartPageBrowser, PrintPrintsThePageThroughTheBrowser)
     EXPECT_FALSE(browser->IsPrinting());
 }
 
-// Run by CTest with the browser's page process pointed elsewhere (see
-// CMakeLists.txt): KALVO_EXPECT_PAGES says whether the pages still show in
-// the browser ("web", a process that ends at once) or as text ("text", no
-// process at all).
+TEST(StartPageBrowser, APageProcessThatEndsLeavesTheProgramWorking)
+{
+    Fixture f;
+    const QString file = f.Path("notes.html");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(kLocalPage);
+    }
+    const QString qwf = f.Path("pages.qwf");
+    f.SaveWorkspace(qwf, {{"Deployment notes", S(QUrl::fromLocalFile(file).toString()), Placement(30, 40, 430, 340)}});
+    COmbrelGUIApp& app = f.Start(S(qwf));
+    ASSERT_EQ(f.Pages().size(), 1u);
+    CHtmlPageDoc* page = f.Pages()[0];
+    WebPageBrowser* browser = f.BrowserOf(page);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->IsLoaded(); }, kLimitMs));
+    const qint64 pid = browser->View()->page()->renderProcessPid();
+    ASSERT_GT(pid, 0);
+
+    // The page's process is gone: the view says nothing more and goes on.
+    ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->PageProcessEnded(); }, kLimitMs));
+    EXPECT_FALSE(browser->LoadingLabel()->isVisible());
+
+    // The next navigation starts a new one and shows the page again; the
+    // workspace saves as before.
+    page->ShowPage();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return browser->IsLoaded(); }, kLimitMs));
+    EXPECT_TRUE(browser->LoadSucceeded());
+    EXPECT_EQ(browser->View()->title(), QStringLiteral("Survey notes"));
+    f.prompter.ChooseSave(S(f.Path("again.qwf")));
+    EXPECT_TRUE(f.Frame().Router().Execute(fw::cmd::kSaveWorkspaceAs));
+    EXPECT_TRUE(QFile::exists(f.Path("again.qwf")));
+    EXPECT_EQ(app.GetWorkspace()->GetPathName(), S(f.Path("again.qwf")));
+}
+
+// Run by CTest with the browser's page process missing (see
+// CMakeLists.txt): the start pages show as text.
 TEST(StartPageWithoutBrowser, TheWorkspaceOpensAndTheProgramGoesOn)
 {
-    const QByteArray expect = qgetenv("KALVO_EXPECT_PAGES");
-    if (expect.isEmpty())
-        GTEST_SKIP() << "run by CTest with the browser's page process replaced";
+    if (qgetenv("KALVO_EXPECT_PAGES") != "text")
+        GTEST_SKIP() << "run by CTest with the browser's page process missing";
     Fixture f;
     const QString qwf = f.Path("pages.qwf");
     f.SaveWorkspace(qwf, {{"Deployment notes", "file:///nowhere/start.htm", Placement(30, 40, 430, 340)}});
@@ -347,16 +385,9 @@ TEST(StartPageWithoutBrowser, TheWorkspaceOpensAndTheProgramGoesOn)
     CHtmlPageDoc* page = f.Pages()[0];
     EXPECT_EQ(f.ViewOf(page)->GetAddress(), "file:///nowhere/start.htm");
     EXPECT_EQ(fw::PlacementOf(*f.FrameOf(page)).normalPosition[0], 30);
-    if (expect == "web") {
-        WebPageBrowser* browser = f.BrowserOf(page);
-        ASSERT_NE(browser, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return browser->IsLoaded(); }, kLimitMs));
-        EXPECT_FALSE(browser->LoadSucceeded());
-        EXPECT_FALSE(browser->LoadingLabel()->isVisible());
-    } else {
-        ASSERT_NE(f.ViewOf(page)->Browser(), nullptr);
-        EXPECT_TRUE(f.ViewOf(page)->Browser()->toPlainText().contains(QStringLiteral("file:///nowhere/start.htm")));
-    }
+    EXPECT_EQ(f.BrowserOf(page), nullptr);
+    ASSERT_NE(f.ViewOf(page)->Browser(), nullptr);
+    EXPECT_TRUE(f.ViewOf(page)->Browser()->toPlainText().contains(QStringLiteral("file:///nowhere/start.htm")));
     // The program goes on: the workspace saves and a new one replaces it.
     f.prompter.ChooseSave(S(f.Path("again.qwf")));
     EXPECT_TRUE(f.Frame().Router().Execute(fw::cmd::kSaveWorkspaceAs));
