@@ -5,6 +5,7 @@
 // temporary; the prompter is scripted and the shell a recording fake.
 #include "app/ombrelguiapp.h"
 #include "apptestrun.h"
+#include "testplacement.h"
 
 #include "app/dynamichelpview.h"
 #include "app/htmlpageview.h"
@@ -110,19 +111,7 @@ struct Fixture : AppTestRun {
     }
 };
 
-fw::WindowPlacement Placement(int left, int top, int right, int bottom)
-{
-    fw::WindowPlacement p;
-    p.length = 44;
-    p.showCmd = 1;
-    p.minPosition[0] = p.minPosition[1] = -1;
-    p.maxPosition[0] = p.maxPosition[1] = -1;
-    p.normalPosition[0] = left;
-    p.normalPosition[1] = top;
-    p.normalPosition[2] = right;
-    p.normalPosition[3] = bottom;
-    return p;
-}
+using apptest::Placement;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // a workspace saved with start pages is opened again and the browser shows
 // what their addresses hold.
 #include "app/apptestrun.h"
+#include "app/testplacement.h"
 #include "app/htmlpageview.h"
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
@@ -44,19 +45,7 @@ constexpr int kLimitMs = 60000;
 
 std::string S(const QString& s) { return s.toStdString(); }
 
-fw::WindowPlacement Placement(int left, int top, int right, int bottom)
-{
-    fw::WindowPlacement p;
-    p.length = 44;
-    p.showCmd = 1;
-    p.minPosition[0] = p.minPosition[1] = -1;
-    p.maxPosition[0] = p.maxPosition[1] = -1;
-    p.normalPosition[0] = left;
-    p.normalPosition[1] = top;
-    p.normalPosition[2] = right;
-    p.normalPosition[3] = bottom;
-    return p;
-}
+using apptest::Placement;
 
 // Number of colours in a picture: a blank one has one or two.
 int Colours(const QImage& image)
@@ -68,6 +57,11 @@ int Colours(const QImage& image)
             seen.insert(rgb.pixel(x, y));
     return static_cast<int>(seen.size());
 }
+
+const char* kLocalPage =
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Survey notes</title></head>"
+    "<body style=\"background:#d8ecd0;font-family:sans-serif\"><h1>Mooring B, spring deployment</h1>"
+    "<p>Current meter at 12 m, waves every hour.</p></body></html>";
 
 struct PageSpec {
     std::string title;
@@ -98,7 +92,28 @@ struct Fixture : AppTestRun {
         app.reset();
     }
 
-    // The start pages of the workspace in force, in the order of the file.
+    // A workspace saved by the program holding one start page, titled
+    // "Deployment notes", at a local page of the test's own; its address.
+    std::string SaveWorkspaceWithLocalPage(const QString& path)
+    {
+        const QString file = Path("notes.html");
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(kLocalPage);
+        out.close();
+        const std::string address = S(QUrl::fromLocalFile(file).toString());
+        SaveWorkspace(path, {{"Deployment notes", address, Placement(30, 40, 430, 340)}});
+        return address;
+    }
+
+    // A new start page in a fresh run of the program, made by its template.
+    CHtmlPageDoc* NewStartPage()
+    {
+        Start();
+        return static_cast<CHtmlPageDoc*>(app->StartPageTemplate()->OpenDocumentFile(std::nullopt));
+    }
+
+    // The start pages of the workspace in force.
     std::vector<CHtmlPageDoc*> Pages()
     {
         std::vector<CHtmlPageDoc*> out;
@@ -177,25 +192,13 @@ struct Fixture : AppTestRun {
     }
 };
 
-const char* kLocalPage =
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Survey notes</title></head>"
-    "<body style=\"background:#d8ecd0;font-family:sans-serif\"><h1>Mooring B, spring deployment</h1>"
-    "<p>Current meter at 12 m, waves every hour.</p></body></html>";
-
 } // namespace
 
 TEST(StartPageBrowser, AWorkspaceShowsTheStoredLocalPageUnderItsTitleAndPlacement)
 {
     Fixture f;
-    const QString file = f.Path("notes.html");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(kLocalPage);
-    }
-    const std::string address = S(QUrl::fromLocalFile(file).toString());
     const QString qwf = f.Path("pages.qwf");
-    f.SaveWorkspace(qwf, {{"Deployment notes", address, Placement(30, 40, 430, 340)}});
+    const std::string address = f.SaveWorkspaceWithLocalPage(qwf);
 
     COmbrelGUIApp& app = f.Start(S(qwf));
     ASSERT_NE(app.GetWorkspace(), nullptr);
@@ -209,7 +212,7 @@ TEST(StartPageBrowser, AWorkspaceShowsTheStoredLocalPageUnderItsTitleAndPlacemen
     EXPECT_TRUE(browser->LoadSucceeded());
     EXPECT_FALSE(browser->LoadingLabel()->isVisible());
     EXPECT_EQ(f.ViewOf(page)->GetAddress(), address);
-    EXPECT_EQ(browser->View()->url(), QUrl::fromLocalFile(file));
+    EXPECT_EQ(browser->View()->url(), QUrl(QString::fromStdString(address)));
     // The page's own title in the browser; the stored one on the document
     // and its frame.
     EXPECT_EQ(browser->View()->title(), QStringLiteral("Survey notes"));
@@ -228,8 +231,7 @@ TEST(StartPageBrowser, AWorkspaceShowsTheStoredLocalPageUnderItsTitleAndPlacemen
 TEST(StartPageBrowser, ANewStartPageShowsLoadingThenTheProgramsOwnPage)
 {
     Fixture f;
-    COmbrelGUIApp& app = f.Start();
-    auto* page = static_cast<CHtmlPageDoc*>(app.StartPageTemplate()->OpenDocumentFile(std::nullopt));
+    CHtmlPageDoc* page = f.NewStartPage();
     ASSERT_NE(page, nullptr);
     WebPageBrowser* browser = f.BrowserOf(page);
     ASSERT_NE(browser, nullptr);
@@ -296,8 +298,7 @@ TEST(StartPageBrowser, AddressesTheBrowserCannotLoadShowItsErrorPageAndTheWorksp
 TEST(StartPageBrowser, PrintPrintsThePageThroughTheBrowser)
 {
     Fixture f;
-    COmbrelGUIApp& app = f.Start();
-    auto* page = static_cast<CHtmlPageDoc*>(app.StartPageTemplate()->OpenDocumentFile(std::nullopt));
+    CHtmlPageDoc* page = f.NewStartPage();
     ASSERT_NE(page, nullptr);
     WebPageBrowser* browser = f.BrowserOf(page);
     ASSERT_NE(browser, nullptr);
@@ -334,14 +335,8 @@ TEST(StartPageBrowser, PrintPrintsThePageThroughTheBrowser)
 TEST(StartPageBrowser, APageProcessThatEndsLeavesTheProgramWorking)
 {
     Fixture f;
-    const QString file = f.Path("notes.html");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(kLocalPage);
-    }
     const QString qwf = f.Path("pages.qwf");
-    f.SaveWorkspace(qwf, {{"Deployment notes", S(QUrl::fromLocalFile(file).toString()), Placement(30, 40, 430, 340)}});
+    f.SaveWorkspaceWithLocalPage(qwf);
     COmbrelGUIApp& app = f.Start(S(qwf));
     ASSERT_EQ(f.Pages().size(), 1u);
     CHtmlPageDoc* page = f.Pages()[0];
