@@ -116,7 +116,11 @@ WebPageBrowser::WebPageBrowser(QWidget* parent) : PageBrowser(parent)
     });
 }
 
-WebPageBrowser::~WebPageBrowser() = default;
+WebPageBrowser::~WebPageBrowser()
+{
+    // The browser goes before the printer it may still be printing into.
+    delete view_;
+}
 
 QUrl WebPageBrowser::PageUrl(const std::string& address)
 {
