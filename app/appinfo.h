@@ -11,8 +11,9 @@ inline constexpr const char* kApplicationName = "Kalvo";
 inline constexpr int kVersionNumber = KALVO_VERSION_NUMBER;
 // The text of status-bar pane 59142.
 inline constexpr const char* kCompanyName = KALVO_COMPANY_NAME;
-// The program's help page, in the program's folder.
-inline constexpr const char* kHelpPage = "Kalvo.html";
+// The program's help collection, in the program's folder (the help pages
+// themselves are in "Kalvo.qch" beside it, which the collection names).
+inline constexpr const char* kHelpFile = "Kalvo.qhc";
 
 // "Version %d.%2.2d.%2.2d" of number / 10000, (number % 10000) / 100 and
 // number % 100: 11507 gives "Version 1.15.07".

@@ -1,11 +1,13 @@
 #include "app/mainframe.h"
 
 #include "app/appinfo.h"
+#include "app/helpsystem.h"
 #include "app/helpwindow.h"
 #include "app/infogrid/propertiesgrid.h"
 #include "framework/commandbars.h"
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
+#include "framework/icontheme.h"
 #include "framework/customizedialog.h"
 #include "framework/prompter.h"
 #include "framework/toolbarset.h"
@@ -37,6 +39,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include <algorithm>
 
@@ -67,11 +70,13 @@ public:
     QSize sizeHint() const override
     {
         const QSize s = QToolButton::sizeHint();
-        const int length = fontMetrics().horizontalAdvance(text()) + 16;
-        return {fontMetrics().height() + 10, std::max(length, s.width())};
+        const int length = kIconSize + kGap + fontMetrics().horizontalAdvance(text()) + 16;
+        return {std::max(fontMetrics().height(), kIconSize) + 10, std::max(length, s.width())};
     }
 
 protected:
+    // The pane's icon stands upright at the foot of the tab, its name runs
+    // upwards above it.
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter painter(this);
@@ -80,11 +85,19 @@ protected:
         option.text.clear();
         option.icon = QIcon();
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
-        painter.translate(0, height());
+        const int textLength = fontMetrics().horizontalAdvance(text());
+        const int run = kIconSize + kGap + textLength;
+        const int foot = height() - std::max(0, (height() - run) / 2);
+        icon().paint(&painter, QRect((width() - kIconSize) / 2, foot - kIconSize, kIconSize, kIconSize));
+        painter.translate(0, foot - kIconSize - kGap);
         painter.rotate(-90.0);
         painter.setPen(palette().color(QPalette::ButtonText));
-        painter.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text());
+        painter.drawText(QRect(0, 0, textLength, width()), Qt::AlignCenter, text());
     }
+
+private:
+    static constexpr int kIconSize = 16;
+    static constexpr int kGap = 4;
 };
 
 // The three looks: the plain one, the start-up look, and a cooler one.
@@ -119,6 +132,9 @@ CMainFrame::CMainFrame(QWidget* parent)
     const int mode = fw::GetSettings().GetInt("Settings", "ViewMode", ImportMode);
     viewMode_ = mode >= ImportMode && mode <= HistoryMode ? mode : ImportMode;
     SetMainFrameProgressPane(&progress_);
+    help_ = std::make_unique<CHelpSystem>(this);
+    help_->SetCollectionFile(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                             QString::fromLatin1(app::kHelpFile));
     SetFrameTitle(QString::fromLatin1(app::kApplicationName));
     RegisterCommands();
 }
@@ -132,7 +148,6 @@ CMainFrame::~CMainFrame()
         if (source != nullptr)
             source->disconnect(this);
     }
-    delete helpWindow_.data();
 }
 
 QLabel* CMainFrame::StatusPane(int id) const
@@ -246,6 +261,8 @@ void CMainFrame::CreatePane()
     paneTab_->setObjectName(QStringLiteral("pane_tab_%1").arg(kPropertiesPane));
     paneTab_->setText(tr("Properties"));
     paneTab_->setToolTip(tr("Properties"));
+    paneTab_->setIcon(fw::PaneIcon(kPropertiesPane));
+    properties_->setWindowIcon(paneTab_->icon());
     paneTabs_->addWidget(paneTab_);
     connect(paneTab_, &QToolButton::clicked, this, [this] { ShowPane(kPropertiesPane); });
     connect(properties_, &QDockWidget::visibilityChanged, this,
@@ -290,8 +307,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (helpWindow_ != nullptr)
-        helpWindow_->close();
+    if (CHelpWindow* help = HelpWindow())
+        help->close();
     QMainWindow::closeEvent(event);
 }
 
@@ -406,8 +423,16 @@ void CMainFrame::RegisterCommands()
         OnCommand(id, [this, id] { ArrangeChildren(id); });
         OnUpdate(id, [this](fw::CommandState& s) { s.enabled = mdi_ != nullptr && mdi_->currentSubWindow() != nullptr; });
     }
-    for (int id : {kHelpContents, kHelpSearch, kHelp, kHelpFinder, kDefaultHelp})
-        OnCommand(id, [this] { ShowHelp(); });
+    // The help finder and the default help open the contents, as the
+    // contents command does.
+    for (int id : {kHelpContents, kHelpFinder, kDefaultHelp})
+        OnCommand(id, [this] { help_->ShowContents(); });
+    OnCommand(kHelpSearch, [this] { help_->ShowSearch(); });
+    OnCommand(kHelp, [this] { ShowContextHelp(); });
+    OnCommand(kContextHelp, [this] {
+        setFocus();
+        QWhatsThis::enterWhatsThisMode();
+    });
 
     const std::pair<int, int> modes[] = {
         {kImportMode, ImportMode}, {kProcessingMode, ProcessingMode}, {kHistoryMode, HistoryMode}};
@@ -634,27 +659,16 @@ void CMainFrame::ShowWindowList()
         mdi_->setActiveSubWindow(windows[row]);
 }
 
-void CMainFrame::ShowHelp()
+void CMainFrame::ShowContextHelp()
 {
-    const QString path = HelpPagePath();
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable()) {
-        fw::GetPrompter().Notify(path.toStdString() + "\rFile not found.", fw::PromptKind::Warning);
-        return;
-    }
-    if (helpWindow_ == nullptr) {
-        auto* help = new CHelpWindow(nullptr);
-        help->setAttribute(Qt::WA_DeleteOnClose);
-        helpWindow_ = help;
-    }
-    static_cast<CHelpWindow*>(helpWindow_.data())->ShowPage(path);
-    helpWindow_->show();
-    helpWindow_->raise();
+    QWidget* origin = QApplication::focusWidget();
+    if (origin == nullptr || origin->window() != this)
+        origin = mdi_ != nullptr && mdi_->currentSubWindow() != nullptr ? mdi_->currentSubWindow()->widget() : this;
+    help_->ShowContextHelp(origin);
 }
 
-QString CMainFrame::HelpPagePath() const
-{
-    if (!helpPage_.isEmpty())
-        return helpPage_;
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(app::kHelpPage);
-}
+QString CMainFrame::HelpFilePath() const { return help_->CollectionFile(); }
+
+void CMainFrame::SetHelpFile(const QString& path) { help_->SetCollectionFile(path); }
+
+CHelpWindow* CMainFrame::HelpWindow() const { return help_->Window(); }

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+class CHelpSystem;
+class CHelpWindow;
 class QDockWidget;
 class QLabel;
 class QMdiArea;
@@ -116,10 +118,13 @@ public:
     void ApplyTheme(int theme);
 
     // --- help ----------------------------------------------------------
-    // The program's help page: "Kalvo.html" in the program's folder.
-    QString HelpPagePath() const;
-    void SetHelpPage(const QString& path) { helpPage_ = path; } // tests
-    QWidget* HelpWindow() const { return helpWindow_.data(); }
+    // The program's help collection: "Kalvo.qhc" in the program's folder
+    // unless the application names another.
+    QString HelpFilePath() const;
+    void SetHelpFile(const QString& path);
+    CHelpSystem& Help() { return *help_; }
+    // The help window once a help command has opened it.
+    CHelpWindow* HelpWindow() const;
 
     // What closing asks before the window goes (the documents' save
     // prompts); false stops the closing. The bars, panes and place are
@@ -153,7 +158,8 @@ private:
     // Cascade, Tile Horizontally (one above the other), Tile Vertically
     // (side by side): the windows come out of the tabs first.
     void ArrangeChildren(int id);
-    void ShowHelp();
+    // F1: the page of the window or pane with the focus.
+    void ShowContextHelp();
     void ShowWindowList();
     void RestoreBars();
     // Load Measurement Plan and Show Raw Pings have no buttons, also after a
@@ -173,8 +179,7 @@ private:
     QLabel* message_ = nullptr;
     QLabel* caps_ = nullptr;
     QLabel* num_ = nullptr;
-    QPointer<QWidget> helpWindow_;
-    QString helpPage_;
+    std::unique_ptr<CHelpSystem> help_;
     QPointer<QMdiSubWindow> tabMenuTarget_;
     int currentMenu_ = 0;
     int viewMode_ = ImportMode;

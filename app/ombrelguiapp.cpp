@@ -13,6 +13,7 @@
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/docmanager.h"
+#include "framework/icontheme.h"
 #include "framework/prompter.h"
 #include "framework/waitcursor.h"
 #include "platform/settings.h"
@@ -110,6 +111,8 @@ bool COmbrelGUIApp::IsDataFileName(const std::string& path)
 bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
 {
     InitAppInfo();
+    // Before any button or window is made: their icons and the window icon.
+    fw::UseProgramIconTheme();
 
     const QString logFolder = m_options.logFolder.isEmpty()
                                   ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
@@ -140,7 +143,7 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
     if (!m_mainFrame->Create())
         return false;
     m_state.progressPane = &m_mainFrame->Progress();
-    m_mainFrame->SetHelpPage(QString::fromStdString(m_helpFilePath));
+    m_mainFrame->SetHelpFile(QString::fromStdString(m_helpFilePath));
     fw::CommandRouter& router = m_mainFrame->Router();
     router.SetApplication(this);
     router.AddFrameworkTarget(m_docManager.get());
@@ -287,6 +290,10 @@ COmbrelGUIDoc* COmbrelGUIApp::OpenDocumentFile(const std::optional<std::string>&
     if (!SaveAllModified())
         return nullptr;
     CloseAllDocuments();
+    // The times of a data file opened before belong to that file: a
+    // workspace reads its own files over their whole span, as in a fresh
+    // run, and a new workspace has no file.
+    ForgetDataFileTimes();
     if (!path)
         return NewUntitledWorkspace();
 
@@ -320,6 +327,14 @@ COmbrelGUIDoc* COmbrelGUIApp::OpenDocumentFile(const std::optional<std::string>&
     doc->SetModifiedFlag(true);
     UpdateTitle();
     return doc;
+}
+
+void COmbrelGUIApp::ForgetDataFileTimes()
+{
+    m_state.fileFirstTime.Clear();
+    m_state.fileLastTime.Clear();
+    m_state.windowStart.Clear();
+    m_state.windowEnd.Clear();
 }
 
 bool COmbrelGUIApp::LoadWorkspaceData(const std::string& path)

@@ -48,7 +48,8 @@ class COmbrelGUIApp final : public QObject, public fw::CommandTarget {
 public:
     static constexpr const char* kApplicationName = "Kalvo";
     static constexpr std::uint16_t kVersionNumber = app::kVersionNumber;
-    static constexpr const char* kHelpFileName = "Kalvo.html";
+    // The application name + ".qhc": the help collection.
+    static constexpr const char* kHelpFileName = app::kHelpFile;
     static constexpr const char* kTipsFileName = "KalvoTips.txt";
     static constexpr const char* kReleaseNotesPattern = "*ReadMe.txt";
     static constexpr const char* kCreateFailedText = "Failed to create empty document.";
@@ -157,6 +158,8 @@ public:
     static constexpr const char* kProcessingText = "Processing data...  ";
     // The sheets' page masks of a continuous and of a wave document.
     static constexpr std::uint32_t kProcessingSheetPages = 4;
+    // The wave processing page, added for a file that records waves.
+    static constexpr std::uint32_t kWaveProcessingPage = 8;
     static constexpr std::uint32_t kContinuousViewPages = 51;
     static constexpr std::uint32_t kWaveViewPages = 50;
 
@@ -236,6 +239,8 @@ private:
     QMdiSubWindow* MakeChildFrame(fw::Document& doc);
     // A fresh, untitled workspace after everything was closed.
     COmbrelGUIDoc* NewUntitledWorkspace();
+    // Empties the data file's first and last time and the chosen window.
+    void ForgetDataFileTimes();
     void CloseAllDocuments();
     void UpdateTitle();
     // True when some target on the command's route has a handler for it.

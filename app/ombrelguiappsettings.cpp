@@ -3,10 +3,9 @@
 // warning levels it keeps while the program runs.
 #include "app/ombrelguiapp.h"
 
+#include "app/helpsystem.h"
 #include "app/mainframe.h"
 #include "app/settings/procsettingspsh.h"
-#include "framework/commandrouter.h"
-#include "framework/commandtable.h"
 #include "framework/prompter.h"
 
 void COmbrelGUIApp::CreateSettingsSheets()
@@ -19,9 +18,10 @@ void COmbrelGUIApp::CreateSettingsSheets()
         auto sheet = std::make_unique<CProcSettingsPsh>(m_state, pageMask, m_mainFrame.get());
         sheet->setObjectName(pageMask == CProcSettingsPsh::kProcessingMask ? QStringLiteral("ProcessingSettingsSheet")
                                                                            : QStringLiteral("ViewSettingsSheet"));
-        sheet->helpRequested = [this] {
+        // The context-help button: the sheet's own page, as F1 gives.
+        sheet->helpRequested = [this, window = sheet.get()] {
             if (m_mainFrame)
-                m_mainFrame->Router().Execute(fw::cmd::kDefaultHelp);
+                m_mainFrame->Help().ShowContextHelp(window);
         };
         sheet->hide();
         return sheet;

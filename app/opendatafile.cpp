@@ -188,8 +188,13 @@ void COmbrelGUIApp::BindSheets(fw::Document& doc, bool processingSheet, std::uin
     auto* target = dynamic_cast<SettingsSheetTarget*>(&doc);
     if (!target)
         return;
+    // The wave settings belong on the sheet of a file that records waves:
+    // the processing run processes its bursts with them.
+    auto* cont = dynamic_cast<CContTSDoc*>(&doc);
+    const bool waves = cont != nullptr ? cont->IsWaveEnabled() : target->IsWaveDocument();
+    const std::uint32_t processingPages = kProcessingSheetPages | (waves ? kWaveProcessingPage : 0u);
     if (processingSheet && m_state.processingSheet)
-        m_state.processingSheet->Bind(target, kProcessingSheetPages, page);
+        m_state.processingSheet->Bind(target, processingPages, page);
     if (m_state.viewSheet)
         m_state.viewSheet->Bind(target, viewPages, 0);
     if (m_state.processingSheet)

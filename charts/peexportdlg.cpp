@@ -1,5 +1,6 @@
 #include "charts/peexportdlg.h"
 
+#include "framework/helprequest.h"
 #include "framework/prompter.h"
 #include "platform/prompt.h"
 #include "platform/strformat.h"
@@ -126,6 +127,8 @@ CPEExportDlg::CPEExportDlg(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cancel);
     outer->addLayout(buttons);
 
+    // Hidden by UpdateControls; F1 reaches the same help page.
+    connect(help, &QPushButton::clicked, this, [this] { fw::RequestHelp(this); });
     connect(ok, &QPushButton::clicked, this, &CPEExportDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CPEExportDlg::reject);
     connect(browse, &QPushButton::clicked, this, [this] { OnBrowse(); });

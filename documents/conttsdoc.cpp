@@ -1,5 +1,6 @@
 #include "documents/conttsdoc.h"
 
+#include "documents/recordtally.h"
 #include "format/memmapfile.h"
 #include "format/oceanhelpers.h"
 #include "format/qmdatabuffer.h"
@@ -243,6 +244,12 @@ bool CContTSDoc::ReadData(const std::string& path, const CSystemTime& fileFirst,
     if (spanEnd.IsNull() || (!lastRecord.IsNull() && spanEnd > lastRecord))
         spanEnd = lastRecord;
     data.SetTimeRange(fileFirst, fileLast);
+    // The statistics count over the chosen window; a bound that does not
+    // cut into the records leaves that side open, so that a record refused
+    // before the first good one (or after the last) still counts.
+    m_countFrom = !windowStart.IsNull() && !firstRecord.IsNull() && windowStart > firstRecord ? windowStart
+                                                                                             : CSystemTime();
+    m_countTo = !windowEnd.IsNull() && !lastRecord.IsNull() && windowEnd < lastRecord ? windowEnd : CSystemTime();
     if (!data.SetSpan(spanStart, spanEnd)) {
         fw::Notify(kSpanRefused, fw::PromptKind::Error);
         map.Unlock();
@@ -421,11 +428,44 @@ int CContTSDoc::ReadSeriesWith(const SeriesRules& rules, const fw::ProgressCallb
         m_graphData.Finish();
         m_pointCount = m_graphData.GetPointCount();
         if (rules.writeCounters)
-            info.m_mainData.SetCounts(m_pointCount, m_undecodable, 0, 0, 0, m_gaps);
+            WriteStatistics(info, base, length);
     }
     map.Unlock();
     map.Close();
     return m_graphData.GetPointCount();
+}
+
+void CContTSDoc::WriteStatistics(CFileInfo& info, const std::uint8_t* base, std::uint64_t length)
+{
+    CDataInfo& main = info.m_mainData;
+    CDataInfo& second = info.m_secondData;
+    const RecordTally tally =
+        TallyRecords(base, length, main.m_structureId, second.m_structureId, m_countFrom, m_countTo);
+    // The file's statistics as a person reads them: the measurements that
+    // hold data (the gap points added for the chart are none of them), the
+    // records refused for their checksum, and the gaps. Set outright: a
+    // read again after a change of settings may find fewer.
+    main.m_counters[0] = std::max(0, m_pointCount - m_gaps);
+    main.m_counters[1] = tally.kinds[0].refused;
+    main.m_counters[5] = m_gaps;
+
+    // The second data kind (wave bursts, diagnostics) as the same walk found
+    // it; the wave reader, when it runs, counts its own slots again.
+    const RecordTally::Kind& kind = tally.kinds[1];
+    if (kind.id < 0)
+        return;
+    second.ClearCounts();
+    second.SetTimeRange(main.m_fileFirst, main.m_fileLast);
+    if (kind.accepted == 0) {
+        second.m_spanFirst.Clear();
+        second.m_spanLast.Clear();
+        second.m_spanSamples = 0;
+    } else if (!second.SetSpan(kind.first, kind.last)) {
+        second.m_spanSamples = 1; // one record: a span of no length
+    }
+    second.m_counters[0] = kind.accepted;
+    second.m_counters[1] = kind.refused;
+    second.m_counters[5] = std::max(0, second.m_spanSamples - kind.accepted);
 }
 
 // ---------------------------------------------------------------------------

@@ -208,8 +208,14 @@ protected:
 
 private:
     void InitRecords(CFileInfo& info);
+    // The counts of both data kinds of the file information, from the read
+    // just made and a walk over the mapped file.
+    void WriteStatistics(CFileInfo& info, const std::uint8_t* base, std::uint64_t length);
 
     DataSetChoice m_dataSet;
     std::int32_t m_undecodable = 0;
     std::int32_t m_gaps = 0;
+    // The window the statistics count over; empty bounds are open.
+    CSystemTime m_countFrom;
+    CSystemTime m_countTo;
 };

@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QToolBar>
 
+#include <algorithm>
 #include <span>
+#include <vector>
 
 namespace fw {
 
@@ -120,6 +122,18 @@ void FillToolBar(QToolBar& bar, CommandRouter& router, int toolbarId, const std:
         bar.addAction(router.Action(id));
         anyButton = true;
     }
+    // Names beside the icons on a bar at a side stand in one column: every
+    // button as wide as the widest, icon and name at its left.
+    std::vector<QWidget*> buttons;
+    int widest = 0;
+    for (QAction* a : bar.actions())
+        if (QWidget* w = a->isSeparator() ? nullptr : bar.widgetForAction(a)) {
+            buttons.push_back(w);
+            widest = std::max(widest, w->sizeHint().width());
+        }
+    const bool column = bar.toolButtonStyle() == Qt::ToolButtonTextBesideIcon && bar.orientation() == Qt::Vertical;
+    for (QWidget* w : buttons)
+        w->setMinimumWidth(column ? widest : 0);
 }
 
 QMenu* FindPopup(QWidget* menuOrBar, const QString& title)

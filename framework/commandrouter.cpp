@@ -1,6 +1,7 @@
 #include "framework/commandrouter.h"
 
 #include "framework/commandtable.h"
+#include "framework/icontheme.h"
 #include "framework/view.h"
 
 #include <QAction>
@@ -147,8 +148,7 @@ QAction* CommandRouter::MakeAction(int id, const QString* text)
         action->setToolTip(QString::fromStdString(ToolTipText(id)));
         action->setIconText(action->toolTip());
         action->setCheckable(info->checkable);
-        if (info->icon != QStyle::SP_CustomBase)
-            action->setIcon(QApplication::style()->standardIcon(info->icon));
+        action->setIcon(CommandIcon(id));
     } else {
         action->setText(text ? *text : QString::number(id));
     }

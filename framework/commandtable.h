@@ -6,8 +6,6 @@
 // nothing else spells a command's text.
 #pragma once
 
-#include <QStyle>
-
 #include <span>
 #include <string>
 
@@ -135,14 +133,21 @@ struct ChildToolBar {
     int id;
     const char* title;
     bool right; // false: left
+    bool namesBeside; // the buttons show their names beside the icons
 };
 std::span<const ChildToolBar> ChildToolBars();
+
+// The ids of the main frame's panes in the order of their icons.
+std::span<const int> PaneIconOrder();
+// The icon name of a pane of that list (its command's, or a plain pane's
+// when it has no command row); null for any other id.
+const char* PaneIconName(int paneId);
 
 struct CommandInfo {
     int id;
     const char* text;    // menu text; "&" marks the mnemonic, "\t" the key shown
     const char* prompt;  // status-bar prompt, also the What's-This text
-    QStyle::StandardPixmap icon; // QStyle::SP_CustomBase: none
+    const char* icon;    // icon name in the program's icon theme (framework/icontheme.h); null: none
     bool checkable;
 };
 

@@ -1,6 +1,7 @@
 #include "framework/customizedialog.h"
 
 #include "framework/commandtable.h"
+#include "framework/icontheme.h"
 #include "framework/prompter.h"
 #include "framework/toolbarset.h"
 
@@ -88,10 +89,9 @@ void CustomizeDialog::ShowButtonsOf(int row)
         for (int c : ToolBarButtons(toolbarId)) {
             if (c == 0)
                 continue;
-            const CommandInfo* info = FindCommand(c);
             auto* item = new QListWidgetItem(QString::fromStdString(ToolTipText(c)), buttons_);
-            if (info && info->icon != QStyle::SP_CustomBase) {
-                item->setIcon(QApplication::style()->standardIcon(info->icon));
+            if (const QIcon icon = CommandIcon(c); !icon.isNull()) {
+                item->setIcon(icon);
             } else {
                 // A blank image keeps the names in one column.
                 QPixmap blank(16, 16);

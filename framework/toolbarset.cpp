@@ -43,6 +43,9 @@ QToolBar* ToolBarSet::AddToolBar(int toolbarId, const QString& title, Qt::ToolBa
     bars_[toolbarId].bar = bar;
     order_.push_back(toolbarId);
     Refill(toolbarId);
+    // Names beside the icons are laid out anew for the bar's style and side.
+    connect(bar, &QToolBar::toolButtonStyleChanged, this, [this, toolbarId] { Refill(toolbarId); });
+    connect(bar, &QToolBar::orientationChanged, this, [this, toolbarId] { Refill(toolbarId); });
     return bar;
 }
 

@@ -322,8 +322,9 @@ bool CQmFile::ConvertToAscii(const std::string& baseName, std::int32_t /*reserve
 
         from = m_firstConverted;
         to = m_lastConverted;
-        if (m_checksumErrorCount > 0 && state.goodRecordRun == 0)
-            --m_checksumErrorCount; // the last record read had a bad checksum
+        // A last record with a wrong checksum was refused like any other:
+        // it counts (a tail cut by the end of the file ends the loop before
+        // its checksum is tested, so it never counts here).
         WriteHeaderFile(selection, state.baseName);
         // A write that fails while the last lines reach the disk fails the
         // conversion like any other write.

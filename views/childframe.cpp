@@ -235,9 +235,12 @@ std::array<std::string, 3> CChildFrame::PaneViewClasses(const fw::Document& doc)
 
 void CChildFrame::MakeToolBars()
 {
-    for (const fw::ChildToolBar& bar : fw::ChildToolBars())
-        bars_->AddToolBar(bar.id, QString::fromUtf8(bar.title),
-                          bar.right ? Qt::RightToolBarArea : Qt::LeftToolBarArea);
+    for (const fw::ChildToolBar& bar : fw::ChildToolBars()) {
+        QToolBar* t = bars_->AddToolBar(bar.id, QString::fromUtf8(bar.title),
+                                        bar.right ? Qt::RightToolBarArea : Qt::LeftToolBarArea);
+        if (bar.namesBeside)
+            t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
     // Shown by class at activation.
     for (const fw::ChildToolBar& bar : fw::ChildToolBars())
         bars_->GetToolBar(bar.id)->hide();

@@ -3,6 +3,7 @@
 // parts, the raw export itself and the processed header written alone.
 #include "workspace/ombrelguidoc.h"
 
+#include "format/instrumentkind.h"
 #include "platform/file.h"
 #include "platform/splitpath.h"
 #include "rawexport/exportselection.h"
@@ -99,6 +100,11 @@ COmbrelGUIDoc::ExportDialogInputs COmbrelGUIDoc::PrepareExportDialog(bool proces
     in.start = ToOleDateTime(start);
     in.end = ToOleDateTime(end);
     in.bits = processed ? m_processedExportBits : m_rawExportBits;
+    if (processed) {
+        const int kind = in.instrumentKind;
+        in.waveResults = (kind == kSorvantaProfiler || kind == kTavoProfiler) && info.m_config.m_waveEnabled != 0;
+        in.astResults = in.waveResults && info.m_conf.HasAst();
+    }
     in.includeVelocityTime = m_includeVelocityTime;
     in.profileInterpolation = m_profileInterpolation;
     in.analogInputScaling = m_analogInputScaling;

@@ -118,6 +118,11 @@ public:
         // The data file whose name the export files take: the raw path, or
         // the processed path when there is no raw one (processed export).
         std::string dataPath;
+        // Processed export: the file's deployment records waves, so its
+        // processed file holds wave results to export (with surface
+        // tracking, its series too).
+        bool waveResults = false;
+        bool astResults = false;
     };
     // "Export Ra&w Data..." (33096) resp. "Expor&t Processed Data..."
     // (33092) up to the dialog: the document's folder becomes the data

@@ -137,6 +137,8 @@ CExportDataDlg::CExportDataDlg(const ExportDialogVariant& variant, const COmbrel
     m_profileInterpolation = inputs.profileInterpolation;
     m_analogInputScaling = inputs.analogInputScaling;
     m_rawPings = inputs.rawPings;
+    waveResults_ = inputs.waveResults;
+    astResults_ = inputs.astResults;
     setObjectName(QString::number(variant_.resourceId));
     setWindowTitle(Q(variant_.title));
     BuildLayout();
@@ -288,8 +290,11 @@ void CExportDataDlg::OnInitDialog()
             includeVelocityTime_->setEnabled(false);
             DisableAndClear(profileInterpolation_);
         }
+        // The wave results of a deployment that records waves can be
+        // exported; the surface-tracking series only where it tracks.
         for (std::size_t i = 0; i < variant_.boxes.size(); ++i)
-            if (variant_.boxes[i].wave)
+            if (variant_.boxes[i].wave &&
+                (!waveResults_ || (variant_.boxes[i].bits == kExportAstTimeSeries && !astResults_)))
                 DisableAndClear(boxes_[i]);
         DisableAndClear(includeVelocityTime_);
     }

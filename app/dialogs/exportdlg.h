@@ -105,6 +105,8 @@ private:
     ExportFunction export_;
     AnalogScalingEditor analogScalingEditor_;
     std::string baseName_;
+    bool waveResults_ = false;
+    bool astResults_ = false;
     fw::OleDateTime startLimit_;
     fw::OleDateTime endLimit_;
 

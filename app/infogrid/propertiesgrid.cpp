@@ -97,6 +97,9 @@ const char* SecondDataKindCaption(int structureId)
 }
 
 const char* const kCountCaptions[] = {"# Valid meas", "# Checksum errors", "# Sync errors", "# Time gaps"};
+// The counter of each caption: the readers keep their gap count in the
+// sixth counter.
+constexpr std::size_t kCountCounters[] = {0, 1, 2, 5};
 
 } // namespace
 
@@ -155,7 +158,7 @@ void CPropertiesGrid::AddDataKind(int category, bool first, int structureId, int
     const int row = AddChildItem(category, first ? FirstDataKindCaption(structureId) : SecondDataKindCaption(structureId),
                                  fw::Format("%d samples", samples));
     for (std::size_t i = 0; i < std::size(kCountCaptions); ++i)
-        AddChildItem(row, kCountCaptions[i], Int(counters[i]));
+        AddChildItem(row, kCountCaptions[i], Int(counters[kCountCounters[i]]));
     if (expand)
         Expand(row);
 }
@@ -281,7 +284,11 @@ void CPropertiesGrid::ShowUserSettings(const CConfig& c, const CQmConf& conf)
         row("Cell size", VerticalCellSize(c.m_cellSize));
         row("Average interval", Sec(c.m_averageInterval));
         row("Measurement load", Percent(c.m_measurementLoad));
-        row("Transmit pulse length", WholeCm(c.m_transmitLength));
+        // A profiler's pulse is given as its vertical extent, on the same
+        // 5 cm steps as the blanking beside it and as the raw export's
+        // header gives it; the along-beam length is the single-point
+        // current meter's.
+        row("Transmit pulse length", SteppedBlanking(c.m_transmitLength));
         row("Blanking distance", SteppedBlanking(c.m_blanking));
         if (c.m_zCellEnabled != 0) {
             row("Z-cell - Cell size", fw::Format("%d cm", fw::SaturateTo<int>(c.m_zCellSize * 100.0)));
@@ -301,8 +308,12 @@ void CPropertiesGrid::ShowUserSettings(const CConfig& c, const CQmConf& conf)
             row("Wave measurements", EnabledText(c.m_waveEnabled != 0));
             row("Wave - Interval", Sec(static_cast<int>(conf.GetDiagnosticsInterval())));
             row("Wave - #Samples", Int(static_cast<std::uint16_t>(conf.GetWaveSamples())));
-            const char* rate = c.m_waveSamplingRate == 2   ? "0.75 Hz"
-                               : c.m_waveSamplingRate == 1 ? "2 Hz"
+            // The selection is the configuration's wave sampling mode, the
+            // one the burst reader spaces the samples by (1: 2 Hz, 2:
+            // 0.75 Hz); the model's wave sampling rate is a rate in Hz only
+            // for the newest family, which this category does not show.
+            const char* rate = c.m_waveSamplingMode == 2   ? "0.75 Hz"
+                               : c.m_waveSamplingMode == 1 ? "2 Hz"
                                : c.m_frequency < 410000.0  ? "0.75 Hz"
                                                            : "1 Hz";
             row("Wave - Sampling rate", rate);

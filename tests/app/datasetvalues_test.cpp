@@ -9,7 +9,7 @@
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
 #include "app/ombrelguiapp.h"
-#include "apptestrun.h"
+#include "appsession.h"
 #include "documents/conttsdoc.h"
 #include "documents/graphdata.h"
 #include "framework/commandrouter.h"
@@ -47,7 +47,6 @@ namespace {
 
 using testdata::SampleStory;
 
-std::string S(const QString& s) { return s.toStdString(); }
 
 // The sample deployment as written once per process: 1 mm/s counts, and
 // the same deployment in 0.1 mm/s counts.
@@ -63,10 +62,7 @@ const testdata::SampleDeployment& Sample(bool fine)
 }
 
 // Files in a folder of the test's own; one program run at a time.
-struct Session : AppTestRun {
-    Session() { NoWelcomeDialog(); }
-
-    std::string File(const std::string& name) const { return S(Path(name.c_str())); }
+struct Session : AppSession {
     // Writes the sample (in 1 mm/s or 0.1 mm/s counts) in a folder of its
     // own, so that each file is alone with its companions.
     std::string WriteSample(const std::string& folder, bool fine)
@@ -77,37 +73,6 @@ struct Session : AppTestRun {
         return path;
     }
 
-    fw::CommandRouter& Router() { return app->GetMainFrame()->Router(); }
-
-    // A modified workspace asks to be saved first: not saved.
-    void DeclineSave()
-    {
-        if (app->GetWorkspace() && app->GetWorkspace()->IsModified())
-            prompter.AnswerYesNoCancel(fw::Answer::No);
-    }
-    // "Open Data File": the chooser, then "Select Segment" as the file
-    // fills it (the whole file).
-    void OpenDataFile(const std::string& path)
-    {
-        prompter.ChooseOpen(path);
-        prompter.RunDialog([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
-        DeclineSave();
-        Router().Execute(fw::cmd::kOpenDataFile);
-        EXPECT_EQ(prompter.PendingSteps(), 0u) << path;
-    }
-    void OpenWorkspace(const std::string& path)
-    {
-        prompter.ChooseOpen(path);
-        DeclineSave();
-        Router().Execute(fw::cmd::kOpenWorkspace);
-        EXPECT_EQ(prompter.PendingSteps(), 0u) << path;
-    }
-    void SaveWorkspaceAs(const std::string& path)
-    {
-        prompter.ChooseSave(path);
-        Router().Execute(fw::cmd::kSaveWorkspaceAs);
-        EXPECT_TRUE(QFile::exists(QString::fromStdString(path)));
-    }
     CContTSDoc* RawDocument() { return DocumentOf(app->ContinuousRawTemplate()); }
     CContTSDoc* ProcessedDocument() { return DocumentOf(app->ContinuousProcessedTemplate()); }
     static CContTSDoc* DocumentOf(CMyMultiDocTemplate* t)
@@ -116,28 +81,6 @@ struct Session : AppTestRun {
         return docs.empty() ? nullptr : dynamic_cast<CContTSDoc*>(docs.front());
     }
 };
-
-// Everything a data document's charts can draw: the time axis, then every
-// stored series, each per-cell one for every cell.
-std::vector<double> Snapshot(const CContTSDoc& doc)
-{
-    const CGraphData& data = doc.GetGraphData();
-    std::vector<double> out;
-    const double* times = nullptr;
-    const float* values = nullptr;
-    for (int code = 0; code < SeriesCode::kCodeLimit; ++code) {
-        if (!CGraphData::IsStoredCode(code))
-            continue;
-        const int cells = CGraphData::IsPerCellCode(code) ? data.GetCellCount() : 1;
-        for (int cell = 0; cell < cells; ++cell) {
-            const int n = data.GetSeries(code, cell, &times, &values);
-            if (out.empty())
-                out.assign(times, times + n);
-            out.insert(out.end(), values, values + n);
-        }
-    }
-    return out;
-}
 
 // What the raw window draws: the ranges of its contour (with its colour
 // scale) and of every time-series graph.
@@ -149,18 +92,8 @@ std::vector<double> Drawn(COmbrelGUIApp& app, CContTSDoc& doc)
     if (!frame)
         return out;
     QApplication::processEvents();
-    auto add = [&out](CPEView* view) {
-        for (int i = 0; view && i < view->GetGraphCount(); ++i) {
-            double r[4] = {};
-            CPEGraph* graph = view->GetGraphAt(i);
-            if (graph->GetViewRange(r[0], r[1], r[2], r[3]))
-                out.insert(out.end(), r, r + 4);
-            out.push_back(graph->Y2Range().minimum);
-            out.push_back(graph->Y2Range().maximum);
-        }
-    };
-    add(dynamic_cast<CPEView*>(frame->MainView()));
-    add(frame->TimeSeriesView());
+    AddChartRanges(dynamic_cast<CPEView*>(frame->MainView()), out);
+    AddChartRanges(frame->TimeSeriesView(), out);
     return out;
 }
 
@@ -207,7 +140,7 @@ TEST(DataSetValues, AFileHoldsWhatItHoldsAloneWhateverWasOpenedBefore)
         CContTSDoc* doc = s.RawDocument();
         ASSERT_NE(doc, nullptr);
         ExpectStoryCurrents(*doc, isFine);
-        alone[isFine] = Snapshot(*doc);
+        alone[isFine] = SeriesSnapshot(*doc);
         drawnAlone[isFine] = Drawn(*s.app, *doc);
         ASSERT_FALSE(drawnAlone[isFine].empty());
         if (isFine) {
@@ -238,7 +171,7 @@ TEST(DataSetValues, AFileHoldsWhatItHoldsAloneWhateverWasOpenedBefore)
         CContTSDoc* doc = s.RawDocument();
         ASSERT_NE(doc, nullptr);
         ExpectStoryCurrents(*doc, !c.firstFine);
-        EXPECT_EQ(Snapshot(*doc), alone[!c.firstFine]);
+        EXPECT_EQ(SeriesSnapshot(*doc), alone[!c.firstFine]);
         EXPECT_EQ(Drawn(*s.app, *doc), drawnAlone[!c.firstFine]);
     }
 
@@ -257,7 +190,7 @@ TEST(DataSetValues, AFileHoldsWhatItHoldsAloneWhateverWasOpenedBefore)
         CContTSDoc* doc = s.RawDocument();
         ASSERT_NE(doc, nullptr);
         ExpectStoryCurrents(*doc, workspaceFine);
-        EXPECT_EQ(Snapshot(*doc), alone[workspaceFine]);
+        EXPECT_EQ(SeriesSnapshot(*doc), alone[workspaceFine]);
         EXPECT_EQ(Drawn(*s.app, *doc), drawnAlone[workspaceFine]);
     }
 }
@@ -432,18 +365,16 @@ TEST(DataSetValues, TheWindowsHoldTheNumbersTheExportsPrint)
         // Most points lie below the surface, where the check keeps the cells.
         EXPECT_GE(processedNumbers, 6);
 
-        // "Properties" counts what the raw window read: every point of its
-        // series, the three left by the bad profiles included, and the
-        // records its decoder refused (the scanner has already passed over
-        // those with a wrong checksum). The raw export counts the records
-        // it converted and those checksum errors.
+        // "Properties" counts what the raw export counts: the measurements
+        // that hold data and the records refused for their checksum. The
+        // raw window's series has a point more for each bad profile.
         EXPECT_EQ(exportMeasurements, 430);
         EXPECT_EQ(exportChecksumErrors, 3);
         EXPECT_EQ(raw->GetPointCount(), 433);
         EXPECT_EQ(raw->GetGapCount(), 3);
         EXPECT_EQ(raw->GetUndecodableCount(), 0);
-        EXPECT_EQ(gridValid, std::to_string(raw->GetPointCount()));
-        EXPECT_EQ(gridChecksum, std::to_string(raw->GetUndecodableCount()));
+        EXPECT_EQ(gridValid, std::to_string(exportMeasurements));
+        EXPECT_EQ(gridChecksum, std::to_string(exportChecksumErrors));
         EXPECT_EQ(raw->GetPointCount(), exportMeasurements + raw->GetGapCount());
     }
 }

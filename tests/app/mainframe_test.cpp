@@ -2,7 +2,6 @@
 
 #include "app/appinfo.h"
 #include "app/commandline.h"
-#include "app/helpwindow.h"
 #include "app/infogrid/propertiesgrid.h"
 #include "framework/commandbars.h"
 #include "framework/commandrouter.h"
@@ -601,42 +600,7 @@ TEST_F(MainFrameTest, CustomiseResetHidesLoadMeasurementPlanAndShowRawPingsAgain
               "32915 32916 32917 | 32918 32919 32920 | 32921 32922 32923 32924");
 }
 
-// ---------------------------------------------------------------- help and command line
-
-TEST_F(MainFrameTest, HelpShowsTheLocalPageOrSaysItIsMissing)
-{
-    auto frame = MakeFrame();
-    frame->SetHelpPage(QString::fromStdString((dir_ / "missing" / "Kalvo.html").string()));
-    prompter_.ExpectMessage("Kalvo.html\rFile not found.");
-    frame->Router().Action(32856)->trigger();
-    EXPECT_EQ(frame->HelpWindow(), nullptr);
-
-    const auto page = dir_ / "Kalvo.html";
-    std::ofstream(page) << "<html><body><h1>Kalvo</h1><a href=\"https://example.org/\">web</a></body></html>";
-    frame->SetHelpPage(QString::fromStdString(page.string()));
-    frame->Router().Action(33140)->trigger();
-    auto* help = qobject_cast<CHelpWindow*>(frame->HelpWindow());
-    ASSERT_NE(help, nullptr);
-    EXPECT_TRUE(help->isVisible());
-    EXPECT_TRUE(help->toPlainText().contains(QStringLiteral("Kalvo")));
-    help->close();
-}
-
-TEST(HelpWindow, LoadsLocalPagesOnly)
-{
-    const std::pair<const char*, bool> cases[] = {{"file:///opt/kalvo/Kalvo.html", true},
-                                                  {"Kalvo.html", true},
-                                                  {"images/logo.png", true},
-                                                  {"http://example.org/", false},
-                                                  {"https://example.org/x.png", false},
-                                                  {"ftp://example.org/", false}};
-    CHelpWindow help;
-    for (const auto& [url, local] : cases) {
-        EXPECT_EQ(CHelpWindow::IsLocal(QUrl(QString::fromLatin1(url))), local) << url;
-        if (!local)
-            EXPECT_FALSE(help.loadResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(url))).isValid());
-    }
-}
+// ---------------------------------------------------------------- command line
 
 TEST(CommandLine, FileAndGrabAreTakenAndTheRestIsRefused)
 {

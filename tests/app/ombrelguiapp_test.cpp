@@ -5,9 +5,11 @@
 // temporary; the prompter is scripted and the shell a recording fake.
 #include "app/ombrelguiapp.h"
 #include "apptestrun.h"
+#include "helpfiles.h"
 #include "testplacement.h"
 
 #include "app/dynamichelpview.h"
+#include "app/helpwindow.h"
 #include "app/htmlpageview.h"
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
@@ -122,7 +124,7 @@ TEST(OmbrelGUIApp, NameVersionAndHelpFile)
     EXPECT_EQ(app.GetAppName(), "Kalvo");
     EXPECT_EQ(app.GetVersionNumber(), 11507);
     EXPECT_EQ(app.GetVersionText(), "Version 1.15.07");
-    EXPECT_EQ(app.GetHelpFilePath(), S(f.ProgramFolder() + "/Kalvo.html"));
+    EXPECT_EQ(app.GetHelpFilePath(), S(f.ProgramFolder() + "/Kalvo.qhc"));
     EXPECT_EQ(app.m_validationLevels.checksumErrors, 50);
     EXPECT_EQ(app.m_validationLevels.outOfSynchErrors, 10);
     EXPECT_EQ(app.m_validationLevels.timeGaps, 500);
@@ -808,7 +810,7 @@ TEST(OmbrelGUIAppSettings, BothSheetsAreMadeHiddenAtStartUpAndGoAtTheEnd)
         {"view", &COmbrelGUIApp::GetViewSheet, &AppState::viewSheet, 1, "Averaging"},
     };
     Fixture f;
-    WriteAll(f.ProgramFolder() + "/Kalvo.html", "<html><body>Help</body></html>");
+    ASSERT_TRUE(InstallHelp(f.ProgramFolder()));
     COmbrelGUIApp& app = f.Start();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -826,9 +828,12 @@ TEST(OmbrelGUIAppSettings, BothSheetsAreMadeHiddenAtStartUpAndGoAtTheEnd)
     }
     EXPECT_NE(app.GetProcessingSheet(), app.GetViewSheet());
 
-    // F1 on a sheet opens the help file.
+    // The context-help button of a sheet opens the help at the sheet's page.
     app.GetProcessingSheet()->helpRequested();
-    EXPECT_NE(f.Frame().HelpWindow(), nullptr);
+    ASSERT_NE(f.Frame().HelpWindow(), nullptr);
+    EXPECT_EQ(f.Frame().HelpWindow()->CurrentPage().fragment(), QStringLiteral("settings"));
+    app.GetViewSheet()->helpRequested();
+    EXPECT_EQ(f.Frame().HelpWindow()->CurrentPage().fragment(), QStringLiteral("view-settings"));
 
     app.ExitInstance();
     EXPECT_EQ(app.GetProcessingSheet(), nullptr);

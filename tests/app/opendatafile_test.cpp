@@ -782,7 +782,8 @@ TEST(OpenDataFile, WaveDataSetsReadTheWholeFileIntoTheWaveDocuments)
     // processing sheet's page 1 after each wave set. A new frame binds its
     // document once more as it becomes active.
     auto* procDoc = dynamic_cast<CContTSDoc*>(app.ContinuousProcessedTemplate()->GetDocuments().at(0));
-    EXPECT_EQ(f.processingSheet.binds, (std::vector<Bind>{{rawDoc, 4, 0}}));
+    // A file that records waves gets the wave page (8) beside the quality page.
+    EXPECT_EQ(f.processingSheet.binds, (std::vector<Bind>{{rawDoc, 12, 0}}));
     EXPECT_EQ(Successive(f.viewSheet.binds),
               (std::vector<Bind>{{rawDoc, 51, 0}, {rawWave, 50, 0}, {procDoc, 51, 0}, {procWave, 50, 0}}));
     EXPECT_EQ(f.processingSheet.pages, (std::vector<int>{0, 1, 0, 1}));

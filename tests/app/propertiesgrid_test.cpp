@@ -104,7 +104,7 @@ TEST(PropertiesGrid, StatisticsNameTheFileItsSpanAndCounts)
     info.m_mainData.m_counters[0] = 430;
     info.m_mainData.m_counters[1] = 3;
     info.m_mainData.m_counters[2] = 1;
-    info.m_mainData.m_counters[3] = 2;
+    info.m_mainData.m_counters[5] = 2; // the readers' gap count
 
     CPropertiesGrid grid;
     grid.ShowFileInfo(info);
@@ -310,7 +310,8 @@ TEST(PropertiesGrid, ProfilerDistancesAndZCell)
     grid.ShowFileInfo(info);
     EXPECT_EQ(ValueOf(grid, "User Settings", "Cell size"), "29 cm");
     EXPECT_EQ(ValueOf(grid, "User Settings", "Blanking distance"), "0.65 m");
-    EXPECT_EQ(ValueOf(grid, "User Settings", "Transmit pulse length"), "0.35 m");
+    // Vertical, on 5 cm steps, as the blanking: 0.345 m along the beam.
+    EXPECT_EQ(ValueOf(grid, "User Settings", "Transmit pulse length"), "0.30 m");
     EXPECT_EQ(ValueOf(grid, "User Settings", "Z-cell - Cell size"), "50 cm");
     EXPECT_EQ(ValueOf(grid, "User Settings", "Z-cell - Blanking distance"), "0.40 m");
     EXPECT_EQ(ValueOf(grid, "User Settings", "Z-cell - Powerlevel"), "LOW+");
@@ -371,7 +372,7 @@ TEST(PropertiesGrid, WaveSamplingRateBySelectionAndHeadFrequency)
     for (const Case k : {Case{2, 1e6, "0.75 Hz"}, Case{1, 1e6, "2 Hz"}, Case{0, 409999, "0.75 Hz"},
                          Case{0, 410000, "1 Hz"}, Case{7, 600000, "1 Hz"}}) {
         CFileInfo info = InfoForKind(kTavoProfiler);
-        info.m_config.m_waveSamplingRate = k.selection;
+        info.m_config.m_waveSamplingMode = k.selection;
         info.m_config.m_frequency = k.frequency;
         CPropertiesGrid grid;
         grid.ShowFileInfo(info);

@@ -333,7 +333,8 @@ TEST(ContTSDoc, UndecodableRecordsAreCounted)
     EXPECT_EQ(f.doc.GetPointCount(), 6);
     EXPECT_EQ(f.doc.GetUndecodableCount(), 2);
     EXPECT_EQ(f.data.raw.m_mainData.m_counters[0], 6);
-    EXPECT_EQ(f.data.raw.m_mainData.m_counters[1], 2);
+    // A record of another cell count is no checksum error.
+    EXPECT_EQ(f.data.raw.m_mainData.m_counters[1], 0);
 }
 
 TEST(ContTSDoc, ProgressRisesFromZeroToOneHundred)

@@ -302,9 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
                        d.strayBefore[4] = {0xA5, 0x01, 0x03, 0x00, 0x11, 0x22};
                    },
                    10, 0, 1},
-        // The last record's checksum is bad: it is not counted.
+        // The last record's checksum is bad: it is refused and counted.
         DamageCase{"badLastRecord",
-                   [](testdata::Damage& d, const testdata::FileWriter&) { d.badChecksum = {9}; }, 9, 0, 1},
+                   [](testdata::Damage& d, const testdata::FileWriter&) { d.badChecksum = {9}; }, 9, 1, 1},
         DamageCase{"cutTail", [](testdata::Damage& d, const testdata::FileWriter&) { d.cutTail = 7; }, 9, 0, 0}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 

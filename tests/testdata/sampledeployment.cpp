@@ -19,6 +19,11 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+// The wave cell of the bursts: 1 m high, at the position the sea's
+// instrument writes into every burst header (counts of 750/32768 m).
+constexpr double kWaveCellSizeM = 1.0;
+double WaveCellPositionCm() { return sea::Instrument().cellPositionRaw * 100.0 * (750.0 / 32768.0); }
+
 // Field values go into 16-bit words saturated, never wrapped.
 std::int16_t I16Of(double v)
 {
@@ -48,6 +53,10 @@ CQmConf SampleConfig(const fw::SYSTEMTIME& start, const SampleOptions& options)
     conf.SetCoordinateSystem(0);
     conf.SetMeasurementInterval(SampleStory::kProfileSeconds);
     conf.SetAverageInterval(60);
+    // The wave settings of an instrument that records waves: the flag, a
+    // burst every hour of 1024 samples at 2 Hz.
+    conf.SetDiagWaveEnabled(1);
+    conf.SetDiagnosticsInterval(SampleStory::kBurstSeconds);
     conf.SetWaveSamples(SampleStory::kBurstSamples);
     conf.SetWaveSamplingMode(1); // 2 Hz
     // Cells of 1 m after a blanking of 0.5 m along the beam, as a deployment
@@ -57,6 +66,12 @@ CQmConf SampleConfig(const fw::SYSTEMTIME& start, const SampleOptions& options)
     counts.LoadFromFileHeader(conf, 0);
     conf.SetUser6(counts.BlankingCountFromCm(SampleStory::kBlankingCm, counts.TransmitCmFromCount(conf.GetUser4())));
     conf.SetCellSize(counts.CellSizeToCount(SampleStory::kCellSizeM));
+    // The wave cell the bursts are measured in, as the configuration words
+    // of the wave cell give it: its position after the cell's transmit
+    // count (kept: the bursts are made with it), and its size.
+    const int transmitCount = conf.GetUser440();
+    conf.SetUser442(counts.BlankingCountFromCm(WaveCellPositionCm(), counts.TransmitCmFromCount(transmitCount)));
+    conf.SetWaveCellSize(counts.CellSizeToCount(kWaveCellSizeM));
     if (options.fineVelocity)
         conf.SetVelocityScaling(1);
     return conf;
