@@ -225,19 +225,32 @@ bool CHelpSystem::eventFilter(QObject* watched, QEvent* event)
         ReleaseFromDialog();
         return false;
     }
+    // The filter sees the events of every object, the embedded browser's
+    // own too (built without type information): an object is looked at only
+    // when its event concerns the help.
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        break;
+    }
+    case QEvent::WhatsThis: break;
+    case QEvent::MouseButtonRelease:
+        if (!QWhatsThis::inWhatsThisMode())
+            return false;
+        break;
+    default: return false;
+    }
     if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     switch (event->type()) {
-    case QEvent::KeyPress: {
+    case QEvent::KeyPress:
         // F1 where the main window's key does not reach: the dialogs and
         // the other windows.
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
-            return false;
         ShowContextHelp(widget);
         return true;
-    }
     case QEvent::WhatsThis: {
         const QString topic = TopicOfClick(widget, static_cast<QHelpEvent*>(event)->pos());
         if (topic.isEmpty())
@@ -250,7 +263,7 @@ bool CHelpSystem::eventFilter(QObject* watched, QEvent* event)
         // Menus handle the context-help mode themselves: a command chosen
         // in it opens that command's page.
         auto* menu = qobject_cast<QMenu*>(widget);
-        if (menu == nullptr || !QWhatsThis::inWhatsThisMode())
+        if (menu == nullptr)
             return false;
         const int id = fw::CommandIdOf(menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
         if (id <= 0)

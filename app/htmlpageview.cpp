@@ -39,24 +39,77 @@ private:
     CHtmlPageView& view_;
 };
 
+namespace {
+
+PageBrowserFactory& BrowserFactory()
+{
+    static PageBrowserFactory factory;
+    return factory;
+}
+
+// The stand-in page: title and address as local text, never fetched.
+class TextPageBrowser final : public PageBrowser {
+public:
+    explicit TextPageBrowser(QWidget* parent) : PageBrowser(parent)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        browser_ = new QTextBrowser(this);
+        browser_->setObjectName(QStringLiteral("HtmlPageBrowser"));
+        // Links never load into the view: the desktop's browser opens them.
+        browser_->setOpenLinks(false);
+        browser_->setOpenExternalLinks(false);
+        browser_->setHtml(tr("Loading..."));
+        layout->addWidget(browser_);
+        connect(browser_, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+            const std::string address = url.toString().toStdString();
+            if (CHtmlPageView::IsWebAddress(address))
+                fw::GetShellServices().OpenUrl(address);
+        });
+    }
+    void Navigate(const std::string& address, const std::string& title) override
+    {
+        browser_->setHtml(CHtmlPageView::PageHtml(address, title));
+    }
+    void Print() override
+    {
+        QPrinter printer;
+        fw::UsePrintSetup(printer);
+        QPrintDialog dialog(&printer, this);
+        if (fw::GetPrompter().RunModal(dialog) == QDialog::Accepted)
+            browser_->print(&printer);
+    }
+    QTextBrowser* Browser() const noexcept { return browser_; }
+
+private:
+    QTextBrowser* browser_ = nullptr;
+};
+
+} // namespace
+
+void SetPageBrowserFactory(PageBrowserFactory factory) { BrowserFactory() = std::move(factory); }
+
 CHtmlPageView::CHtmlPageView(CHtmlPageDoc* document, QWidget* parent)
     : fw::View(document, parent), frame_(std::make_unique<Frame>(*this))
 {
     setObjectName(QStringLiteral("HtmlPageView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    browser_ = new QTextBrowser(this);
-    browser_->setObjectName(QStringLiteral("HtmlPageBrowser"));
-    // Links never load into the view: the desktop's browser opens them.
-    browser_->setOpenLinks(false);
-    browser_->setOpenExternalLinks(false);
-    browser_->setHtml(tr("Loading..."));
-    layout->addWidget(browser_);
-    connect(browser_, &QTextBrowser::anchorClicked, this, &CHtmlPageView::OnLinkActivated);
-    OnCommand(fw::cmd::kPrint, [this] { Print(); });
+    if (const PageBrowserFactory& make = BrowserFactory())
+        page_ = make(this);
+    if (page_ == nullptr)
+        page_ = new TextPageBrowser(this);
+    layout->addWidget(page_);
+    OnCommand(fw::cmd::kPrint, [this] { page_->Print(); });
 }
 
 CHtmlPageView::~CHtmlPageView() = default;
+
+QTextBrowser* CHtmlPageView::Browser() const
+{
+    auto* text = dynamic_cast<TextPageBrowser*>(page_);
+    return text ? text->Browser() : nullptr;
+}
 
 void CHtmlPageView::OnInitialUpdate()
 {
@@ -89,17 +142,10 @@ QString CHtmlPageView::PageHtml(const std::string& address, const std::string& t
 void CHtmlPageView::Navigate(const std::string& address, const std::string& title)
 {
     address_ = address;
-    browser_->setHtml(PageHtml(address, title));
+    page_->Navigate(address, title);
     setWindowTitle(QString::fromStdString(title));
     if (QMdiSubWindow* frame = GetFrameWindow())
         fw::SetFrameTitle(*frame, title);
-}
-
-void CHtmlPageView::OnLinkActivated(const QUrl& url)
-{
-    const std::string address = url.toString().toStdString();
-    if (IsWebAddress(address))
-        fw::GetShellServices().OpenUrl(address);
 }
 
 DocumentFrame* CHtmlPageView::GetParentFrame() { return GetFrameWindow() ? frame_.get() : nullptr; }
@@ -112,11 +158,4 @@ QMdiSubWindow* CHtmlPageView::GetFrameWindow() const
     return nullptr;
 }
 
-void CHtmlPageView::Print()
-{
-    QPrinter printer;
-    fw::UsePrintSetup(printer);
-    QPrintDialog dialog(&printer, this);
-    if (fw::GetPrompter().RunModal(dialog) == QDialog::Accepted)
-        browser_->print(&printer);
-}
+fw::View* CHtmlPageFrame::GetActiveView() const { return qobject_cast<CHtmlPageView*>(widget()); }

@@ -9,6 +9,7 @@
 #include "app/mainframe.h"
 #include "app/ombrelguiapp.h"
 #include "app/support/processshellservices.h"
+#include "app/webpage/webpagebrowser.h"
 #include "framework/commandrouter.h"
 #include "framework/commandtable.h"
 #include "framework/prompter.h"
@@ -27,9 +28,11 @@
 
 int main(int argc, char** argv)
 {
+    PrepareWebPageBrowser();
     QApplication qapp(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Quorel"));
     QCoreApplication::setApplicationName(QStringLiteral("Kalvo"));
+    InstallWebPageBrowser();
     // Numbers of the program never follow the user's locale.
     std::setlocale(LC_NUMERIC, "C");
 

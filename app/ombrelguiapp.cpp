@@ -245,7 +245,7 @@ QMdiSubWindow* COmbrelGUIApp::MakeStartPageFrame(fw::Document& doc)
     auto* page = dynamic_cast<CHtmlPageDoc*>(&doc);
     if (!page || !m_mainFrame || !m_mainFrame->MdiArea())
         return nullptr;
-    auto* frame = new QMdiSubWindow;
+    auto* frame = new CHtmlPageFrame;
     frame->setWidget(new CHtmlPageView(page, frame));
     fw::SetFrameTitle(*frame, page->GetPageTitle());
     m_mainFrame->MdiArea()->addSubWindow(frame);

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+const char* const CHtmlPageDoc::kDefaultAddress = KALVO_HOME_PAGE_ADDRESS;
+
 CHtmlPageDoc::CHtmlPageDoc() : m_address(DefaultAddress()) { m_title = kDefaultTitle; }
 
 std::string CHtmlPageDoc::DefaultAddress()

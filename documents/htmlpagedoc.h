@@ -1,4 +1,4 @@
-// The start page: a document with a title and a web address, shown in a
+// The start page: a document with a title and a page address, shown in a
 // child frame. It belongs to the workspace: its title, address and frame
 // placement are stored in the workspace file with the other open documents.
 //
@@ -28,10 +28,12 @@ class CHtmlPageDoc : public CMyDocument {
 public:
     static constexpr const char* kClassName = "CHtmlPageDoc";
     static constexpr const char* kDefaultTitle = "Quorel Home";
-    // Where the home page's address is kept, and the build's default.
+    // Where the home page's address is kept, and the build's default (a
+    // page shipped inside the program, so that the start page shows
+    // something without a network).
     static constexpr const char* kSettingsSection = "Settings";
     static constexpr const char* kAddressKey = "HomePageAddress";
-    static constexpr const char* kDefaultAddress = "https://www.example.invalid/";
+    static const char* const kDefaultAddress;
 
     CHtmlPageDoc();
 

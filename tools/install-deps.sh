@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev libx11-dev
   qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libqt6help6 libqt6sql6-sqlite
+  qt6-webengine-dev libqt6webenginecore6-bin
   libqcustomplot-dev
   fonts-dejavu-core
   breeze-icon-theme

@@ -6,6 +6,7 @@
 #include "app/ombrelguiapp.h"
 #include "apptestrun.h"
 #include "helpfiles.h"
+#include "testplacement.h"
 
 #include "app/dynamichelpview.h"
 #include "app/helpwindow.h"
@@ -112,19 +113,7 @@ struct Fixture : AppTestRun {
     }
 };
 
-fw::WindowPlacement Placement(int left, int top, int right, int bottom)
-{
-    fw::WindowPlacement p;
-    p.length = 44;
-    p.showCmd = 1;
-    p.minPosition[0] = p.minPosition[1] = -1;
-    p.maxPosition[0] = p.maxPosition[1] = -1;
-    p.normalPosition[0] = left;
-    p.normalPosition[1] = top;
-    p.normalPosition[2] = right;
-    p.normalPosition[3] = bottom;
-    return p;
-}
+using apptest::Placement;
 
 } // namespace
 
@@ -596,12 +585,16 @@ TEST(OmbrelGUIAppHelp, PrintSetupRunsThePageSetupDialog)
 TEST(StartPage, TheLinkGoesToTheShellAndOnlyWebAddressesAreLinks)
 {
     Fixture f;
+    // The address in the settings stands in for the build's default.
+    f.settings.WriteString(CHtmlPageDoc::kSettingsSection, CHtmlPageDoc::kAddressKey, "https://www.example.invalid/");
     COmbrelGUIApp& app = f.Start();
     auto* page = static_cast<CHtmlPageDoc*>(app.StartPageTemplate()->OpenDocumentFile(std::nullopt));
     ASSERT_NE(page, nullptr);
     QMdiSubWindow* frame = app.StartPageTemplate()->GetFrames(*page).at(0);
     auto* view = qobject_cast<CHtmlPageView*>(frame->widget());
     ASSERT_NE(view, nullptr);
+    // Without the web browser installed the page shows as text.
+    ASSERT_NE(view->Browser(), nullptr);
     EXPECT_EQ(page->GetTitle(), "Quorel Home");
     EXPECT_EQ(view->GetAddress(), "https://www.example.invalid/");
     EXPECT_TRUE(view->Browser()->toHtml().contains(QStringLiteral("href=\"https://www.example.invalid/\"")));
