@@ -25,7 +25,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -267,8 +269,16 @@ void CMainFrame::RestorePlacement()
     bool restored = false;
     if (fw::GetSettings().GetBinary("Settings", "Window Position", placement) && !placement.empty())
         restored = restoreGeometry(FromBytes(placement));
-    if (!restored)
-        resize(kDefaultWidth, kDefaultHeight);
+    if (!restored) {
+        // The first start uses the screen: four fifths of its free area,
+        // in the middle.
+        QRect area(0, 0, kDefaultWidth * 5 / 4, kDefaultHeight * 5 / 4);
+        if (const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+        const QSize size(area.width() * 4 / 5, area.height() * 4 / 5);
+        resize(size);
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
     show();
 }
 
@@ -477,8 +487,10 @@ int CMainFrame::PropertiesPaneWidth() const
     // 250 pixels of the small font the grid was laid out for cut this
     // font's names and values short: the pane opens as wide as its widest
     // name and value need, within a share of the window.
+    // A quarter of the window at most, so that the data windows keep
+    // their room; a narrower pane scrolls its names and values.
     const int need = CPropertiesGrid::Instance().WidthShowingAll();
-    const int most = std::max(kPropertiesPaneWidth, width() * 2 / 5);
+    const int most = std::max(kPropertiesPaneWidth, width() / 4);
     return std::clamp(need, kPropertiesPaneWidth, most);
 }
 

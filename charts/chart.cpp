@@ -200,6 +200,67 @@ QString XText(double x, bool dates)
 
 } // namespace
 
+// Drawn with the plot's top layer; paints only while a picture is made.
+class Chart::PictureOverlayItem final : public QCPLayerable {
+public:
+    PictureOverlayItem(QCustomPlot* plot, Chart& chart) : QCPLayerable(plot), chart_(chart) {}
+    OverlayPainter paint;
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override
+    {
+        applyAntialiasingHint(painter, false, QCP::aeOther);
+    }
+    void draw(QCPPainter* painter) override
+    {
+        if (!paint)
+            return;
+        painter->save();
+        paint(*painter, chart_.gridRect(), parentPlot()->viewport().size());
+        painter->restore();
+    }
+
+private:
+    Chart& chart_;
+};
+
+class Chart::PictureScope {
+public:
+    explicit PictureScope(Chart& chart) : chart_(chart), item_(chart.overlayItem_)
+    {
+        if (item_ != nullptr && chart.makeOverlay_)
+            item_->paint = chart.makeOverlay_();
+    }
+    ~PictureScope()
+    {
+        if (item_ != nullptr)
+            item_->paint = nullptr;
+        // A picture of another size leaves the plot laid out for it.
+        chart_.plot_->replot(QCustomPlot::rpQueuedReplot);
+    }
+    PictureScope(const PictureScope&) = delete;
+    PictureScope& operator=(const PictureScope&) = delete;
+
+private:
+    Chart& chart_;
+    PictureOverlayItem* item_;
+};
+
+void Chart::setPictureOverlay(std::function<OverlayPainter()> make)
+{
+    makeOverlay_ = std::move(make);
+    if (overlayItem_ == nullptr) {
+        overlayItem_ = new PictureOverlayItem(plot_, *this);
+        // Over the plot as the windows are on screen, under the read-out.
+        overlayItem_->setLayer(plot_->layer(QStringLiteral("overlay")) != nullptr ? QStringLiteral("overlay")
+                                                                                  : plot_->currentLayer()->name());
+    }
+}
+
+void Chart::setDialogRunner(std::function<int(QDialog&)> run) { dialogRunner_ = std::move(run); }
+
+int Chart::runDialog(QDialog& dialog) { return dialogRunner_ ? dialogRunner_(dialog) : dialog.exec(); }
+
 Chart::Chart(QWidget* parent, int chartId, int kind) : QWidget(parent), ChartCore(chartId, kind)
 {
     plot_ = new QCustomPlot(this);
@@ -1261,7 +1322,7 @@ void Chart::customize()
 {
     send(note::kCustomizeOpening);
     ChartCustomizeDialog dialog(this, *this);
-    if (dialog.exec() == QDialog::Accepted) {
+    if (runDialog(dialog) == QDialog::Accepted) {
         dialog.apply();
         build();
         plot_->replot();
@@ -1272,7 +1333,7 @@ void Chart::customize()
 void Chart::showExportDialog()
 {
     ChartExportDialog dialog(this, *this);
-    dialog.exec();
+    runDialog(dialog);
     send(note::kExportClosed);
 }
 
@@ -1297,6 +1358,7 @@ bool Chart::exportTo(ExportFormat format, const QString& path, int width, int he
         return false;
     const QString temp = path + ".part";
     QFile::remove(temp);
+    const PictureScope overlay(*this);
     bool ok = false;
     switch (format) {
     case ExportFormat::Png: ok = plot_->savePng(temp, width, height, 1.0, -1, -1, QCP::ruDotsPerInch); break;
@@ -1333,6 +1395,7 @@ void Chart::exportToClipboard(int width, int height)
         width = 1280;
     if (height <= 0 || height > 20000)
         height = 768;
+    const PictureScope overlay(*this);
     auto* mime = new QMimeData;
     mime->setText(QString::fromStdString(DataText(store())));
     QByteArray svgBytes;
@@ -1356,6 +1419,7 @@ void Chart::exportToClipboard(int width, int height)
 
 bool Chart::printTo(QPrinter& printer)
 {
+    const PictureScope overlay(*this);
     QCPPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -1375,7 +1439,7 @@ void Chart::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (runDialog(dialog) == QDialog::Accepted)
         printTo(printer);
 }
 

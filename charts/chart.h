@@ -21,8 +21,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+class QDialog;
 class QMenu;
 class QMouseEvent;
 class QPrinter;
@@ -57,6 +59,18 @@ public:
     void exportToClipboard(int width, int height);
     // Renders the chart on one page of the printer.
     bool printTo(QPrinter& printer);
+
+    // What the chart's owner draws over every picture made of the chart
+    // (files, clipboard, printer): the windows it lays over the chart on
+    // screen are no part of the plot. `grid` is the grid rectangle and
+    // `picture` the size of the picture being drawn.
+    using OverlayPainter = std::function<void(QPainter& painter, const QRect& grid, const QSize& picture)>;
+    // Asked at the start of each picture, before any drawing: what the
+    // painter needs from the screen is taken then.
+    void setPictureOverlay(std::function<OverlayPainter()> make);
+    // How the chart runs its modal dialogs (customisation, export, print);
+    // QDialog::exec when not set.
+    void setDialogRunner(std::function<int(QDialog&)> run);
 
     // The right-click menu as the user would see it at this moment; the
     // caller shows it. Choosing an item sets 2675 and sends 3980, or undoes
@@ -136,6 +150,14 @@ private:
     // again once the mouse has left the chart, nothing stands over the data.
     bool cursorPlaced_ = false;
     void placeCursor(bool placed);
+    int runDialog(QDialog& dialog);
+    std::function<int(QDialog&)> dialogRunner_;
+    // Draws the owner's overlay while a picture is made.
+    class PictureOverlayItem;
+    PictureOverlayItem* overlayItem_ = nullptr;
+    std::function<OverlayPainter()> makeOverlay_;
+    // The overlay is drawn from construction to destruction.
+    class PictureScope;
     struct AxisDrag {
         enum Kind { None, X, Y } kind = None;
         int axis = 0;  // the stacked axis of a y drag

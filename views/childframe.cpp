@@ -64,10 +64,12 @@ constexpr int kProfileAxisQuantity = 51;
 // two stacked there.
 constexpr int kProfilePaneWidth = 330;
 constexpr int kLowerPaneHeight = 120;
-// What the main view keeps beside the panes of a frame too small for their
-// sizes: this much, or two fifths of the frame when it is smaller still.
-constexpr int kLeastMainViewHeight = 200;
-constexpr int kLeastMainViewWidth = 300;
+// The share of the room a pane and the main view divide between them that
+// the pane takes at most: its opening size two fifths, a size the person
+// dragged three fifths. In a frame too small for their sizes the panes so
+// shrink in proportion and the main view keeps its plot area.
+constexpr int kOpeningShareFifths = 2;
+constexpr int kPersonShareFifths = 3;
 
 int PaneIndex(int paneId)
 {
@@ -295,10 +297,19 @@ void CChildFrame::RecordPaneSizes()
 {
     if (!panesSized_ || !inner_->isVisible())
         return;
+    // A size the drag changed is the person's; the others keep their
+    // opening sizes, to grow back to when the window has the room.
+    const auto take = [this](int index, int now) {
+        const auto i = static_cast<std::size_t>(index);
+        if (std::abs(now - shownSizes_[i]) > 1) {
+            paneSizes_[i] = now;
+            personSized_[i] = true;
+        }
+    };
     if (PaneAtHome(kTimeSeriesPane))
-        paneSizes_[0] = Pane(kTimeSeriesPane)->height();
+        take(0, Pane(kTimeSeriesPane)->height());
     if (PaneAtHome(kProfilePane)) {
-        paneSizes_[1] = Pane(kProfilePane)->width();
+        take(1, Pane(kProfilePane)->width());
         paneSizes_[2] = Pane(kProfilePane)->height();
     }
     if (PaneAtHome(kSpectrumPane))
@@ -311,15 +322,29 @@ void CChildFrame::RestorePaneSizes()
         return;
     // Only what differs is set again: each setting lays the window out.
     const auto differs = [](int now, int wanted) { return std::abs(now - wanted) > 1; };
-    // In a window too small for them (a tiled one) the panes leave the
-    // main view a share; they get their whole size back with the room.
-    const auto room = [](int extent, int leastMain) { return extent - std::min(leastMain, extent * 2 / 5); };
-    const int height = std::min(paneSizes_[0], room(inner_->height(), kLeastMainViewHeight));
-    const int width = std::min(paneSizes_[1], room(inner_->width(), kLeastMainViewWidth));
-    if (PaneAtHome(kTimeSeriesPane) && differs(Pane(kTimeSeriesPane)->height(), height))
-        inner_->resizeDocks({Pane(kTimeSeriesPane)}, {height}, Qt::Vertical);
-    if (PaneAtHome(kProfilePane) && differs(Pane(kProfilePane)->width(), width))
-        inner_->resizeDocks({Pane(kProfilePane)}, {width}, Qt::Horizontal);
+    // The room a pane divides with the main view: the main view's extent
+    // and its own, along the side they share.
+    const QWidget* main = inner_->centralWidget();
+    const auto limited = [this](std::size_t i, int room) {
+        const int fifths = personSized_[i] ? kPersonShareFifths : kOpeningShareFifths;
+        return std::min(paneSizes_[i], room * fifths / 5);
+    };
+    const int sharedHeight = main != nullptr ? main->height() + Pane(kTimeSeriesPane)->height() : 0;
+    const int sharedWidth = main != nullptr ? main->width() + Pane(kProfilePane)->width() : 0;
+    // A window not laid out yet has no room to divide: the next layout
+    // brings the sizes.
+    if (sharedHeight > 0 && PaneAtHome(kTimeSeriesPane)) {
+        const int height = limited(0, sharedHeight);
+        shownSizes_[0] = height;
+        if (differs(Pane(kTimeSeriesPane)->height(), height))
+            inner_->resizeDocks({Pane(kTimeSeriesPane)}, {height}, Qt::Vertical);
+    }
+    if (sharedWidth > 0 && PaneAtHome(kProfilePane)) {
+        const int width = limited(1, sharedWidth);
+        shownSizes_[1] = width;
+        if (differs(Pane(kProfilePane)->width(), width))
+            inner_->resizeDocks({Pane(kProfilePane)}, {width}, Qt::Horizontal);
+    }
     if (PaneAtHome(kProfilePane) && PaneAtHome(kSpectrumPane) &&
         (differs(Pane(kProfilePane)->height(), paneSizes_[2]) || differs(Pane(kSpectrumPane)->height(), paneSizes_[3])))
         inner_->resizeDocks({Pane(kProfilePane), Pane(kSpectrumPane)}, {paneSizes_[2], paneSizes_[3]}, Qt::Vertical);
