@@ -362,11 +362,24 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* window)
     SetFrameTitle(window != nullptr && !window->windowTitle().isEmpty()
                       ? name + QStringLiteral(" - ") + window->windowTitle()
                       : name);
+    SyncTabToolTips();
+    router_->UpdateAll();
+}
+
+void CMainFrame::SyncTabToolTips()
+{
     if (QTabBar* tabs = TabBar()) {
         for (int i = 0; i < tabs->count(); ++i)
             tabs->setTabToolTip(i, tabs->tabText(i));
     }
-    router_->UpdateAll();
+}
+
+void CMainFrame::AddChildWindow(QMdiSubWindow* window)
+{
+    mdi_->addSubWindow(window);
+    // The area renames the tab with the window; its tooltip follows.
+    connect(window, &QWidget::windowTitleChanged, this, [this] { SyncTabToolTips(); });
+    SyncTabToolTips();
 }
 
 // ------------------------------------------------------------------ commands
@@ -490,8 +503,8 @@ int CMainFrame::PropertiesPaneWidth() const
     // A quarter of the window at most, so that the data windows keep
     // their room; a narrower pane scrolls its names and values.
     const int need = CPropertiesGrid::Instance().WidthShowingAll();
-    const int most = std::max(kPropertiesPaneWidth, width() / 4);
-    return std::clamp(need, kPropertiesPaneWidth, most);
+    const int most = std::max(1, width() / 4);
+    return std::clamp(need, std::min(kPropertiesPaneWidth, most), most);
 }
 
 void CMainFrame::AutoHideAll()
@@ -533,9 +546,8 @@ void CMainFrame::AttachTabs()
     if (QTabBar* tabs = TabBar()) {
         tabs->removeEventFilter(this);
         tabs->installEventFilter(this);
-        for (int i = 0; i < tabs->count(); ++i)
-            tabs->setTabToolTip(i, tabs->tabText(i));
     }
+    SyncTabToolTips();
 }
 
 void CMainFrame::DetachTabs()

@@ -238,7 +238,7 @@ QMdiSubWindow* COmbrelGUIApp::MakeStartPageFrame(fw::Document& doc)
     auto* frame = new QMdiSubWindow;
     frame->setWidget(new CHtmlPageView(page, frame));
     frame->setWindowTitle(QString::fromStdString(page->GetPageTitle()));
-    m_mainFrame->MdiArea()->addSubWindow(frame);
+    m_mainFrame->AddChildWindow(frame);
     return frame;
 }
 
@@ -249,7 +249,7 @@ QMdiSubWindow* COmbrelGUIApp::MakeChildFrame(fw::Document& doc)
     CChildFrame* frame = CChildFrame::Create(doc, m_mainFrame->Router());
     if (frame == nullptr)
         return nullptr;
-    m_mainFrame->MdiArea()->addSubWindow(frame);
+    m_mainFrame->AddChildWindow(frame);
     return frame;
 }
 

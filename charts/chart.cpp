@@ -198,6 +198,12 @@ QString XText(double x, bool dates)
     return QString::fromStdString(fw::Format("%g", x));
 }
 
+// The legend's strip: its row takes only the height of its lines.
+constexpr double kLegendRowStretch = 0.0001;
+constexpr int kLegendColumnSpacing = 12;
+constexpr int kLegendIconWidth = 32;
+constexpr int kMostYTicks = 5;
+
 } // namespace
 
 // Drawn with the plot's top layer; paints only while a picture is made.
@@ -276,8 +282,12 @@ Chart::Chart(QWidget* parent, int chartId, int kind) : QWidget(parent), ChartCor
     readoutLayer_ = plot_->layer(QStringLiteral("readout"));
     readoutLayer_->setMode(QCPLayer::lmBuffered);
     connect(plot_, &QCustomPlot::afterReplot, this, [this] {
-        // A resize replots by itself; the rows are balanced on the next one.
-        if (balanceRows())
+        // A resize replots by itself; the rows are balanced, the legend and
+        // the ticks fitted on the next one.
+        const bool balanced = balanceRows();
+        const bool legend = fitLegend();
+        const bool ticks = fitTicks();
+        if (balanced || legend || ticks)
             plot_->replot(QCustomPlot::rpQueuedReplot);
         const QRect grid = gridRect();
         if (grid != lastGrid_) {
@@ -366,6 +376,7 @@ void Chart::build()
     plot_->clearItems();
     plot_->clearPlottables();
     plot_->plotLayout()->clear();
+    legend_ = nullptr;
     rects_.clear();
     weights_.clear();
     delete marginGroup_;
@@ -462,6 +473,13 @@ void Chart::build()
         y2->setPadding(secondary ? rightReserve : 0);
         QMargins minimum = rect->minimumMargins();
         minimum.setRight(secondary ? minimum.right() : std::max(minimum.right(), rightReserve));
+        // Stacked axes leave room between them for the half of a tick label
+        // that stands beyond each end of an axis.
+        const int halfLabel = QFontMetrics(font()).height() / 2 + 1;
+        if (a > 0)
+            minimum.setTop(std::max(minimum.top(), halfLabel));
+        if (a < axes - 1)
+            minimum.setBottom(std::max(minimum.bottom(), halfLabel));
         rect->setMinimumMargins(minimum);
         if (secondary) {
             y2->setLabel(QString::fromStdString(s.GetText(prop::kY2Label, a)));
@@ -625,16 +643,70 @@ void Chart::buildLegend()
         if (!subset.isValid() || p->name().isEmpty() ||
             std::find(listB.begin(), listB.end(), subset.toInt()) == listB.end())
             continue;
-        if (legend == nullptr) {
+        if (legend == nullptr && !rects_.empty()) {
+            // A strip of its own above the plots, never over the data: the
+            // entries side by side, in as many lines as the width needs.
             legend = new QCPLegend;
-            rects_.front()->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+            const int row = rectRows_.front();
+            plot_->plotLayout()->insertRow(row);
+            plot_->plotLayout()->addElement(row, 0, legend);
+            plot_->plotLayout()->setRowStretchFactor(row, kLegendRowStretch);
+            for (int& r : rectRows_)
+                ++r;
             legend->setLayer(QStringLiteral("legend"));
-            legend->setBrush(QBrush(QColor(255, 255, 255, 200)));
             legend->setFont(font());
             legend->setRowSpacing(0);
+            legend->setColumnSpacing(kLegendColumnSpacing);
+            legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+            legend->setBorderPen(Qt::NoPen);
+            legend->setBrush(Qt::NoBrush);
+            legend->setIconSize(kLegendIconWidth, QFontMetrics(font()).height());
+            legend->setMargins(QMargins(4, 0, 4, 2));
+            legend_ = legend;
         }
-        p->addToLegend(legend);
+        if (legend != nullptr)
+            p->addToLegend(legend);
     }
+}
+
+bool Chart::fitLegend()
+{
+    if (legend_ == nullptr || legend_->itemCount() == 0)
+        return false;
+    int widest = 1;
+    for (int i = 0; i < legend_->itemCount(); ++i)
+        if (QCPAbstractLegendItem* item = legend_->item(i))
+            widest = std::max(widest, item->minimumOuterSizeHint().width() + kLegendColumnSpacing);
+    const int across = std::max(1, (plot_->viewport().width() - 8) / widest);
+    if (across == legend_->wrap())
+        return false;
+    legend_->setWrap(across);
+    return true;
+}
+
+bool Chart::fitTicks()
+{
+    // As many y ticks as their labels have room for in the axis's height:
+    // labels of short stacked axes stand clear of each other.
+    const int labelHeight = QFontMetrics(font()).height();
+    bool changed = false;
+    for (QCPAxisRect* rect : rects_)
+        for (QCPAxis* axis : {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight)}) {
+            if (axis == nullptr || axis->scaleType() == QCPAxis::stLogarithmic || !axis->ticker())
+                continue;
+            const int count = std::clamp(rect->height() / (2 * labelHeight), 1, kMostYTicks);
+            if (axis->ticker()->tickCount() != count) {
+                axis->ticker()->setTickCount(count);
+                changed = true;
+            }
+            // An axis lower than two labels shows its ticks without them.
+            const bool labels = rect->height() >= 2 * labelHeight;
+            if (axis->tickLabels() != labels) {
+                axis->setTickLabels(labels);
+                changed = true;
+            }
+        }
+    return changed;
 }
 
 void Chart::buildContour(QCPAxisRect* rect)

@@ -112,6 +112,10 @@ private:
     std::array<std::int32_t, 3> hitTest(QPoint pos) const;
     QRect gridRect() const;
     bool balanceRows();
+    // The legend's entries per line for the chart's width, and the y ticks
+    // for each axis's height; true when something changed.
+    bool fitLegend();
+    bool fitTicks();
     bool startAxisDrag(QPoint pos);
     void placeTableText();
     void endAxisDrag(QPoint pos);
@@ -126,6 +130,7 @@ private:
     // everything, so a redraw repaints only that layer.
     QCPLayer* readoutLayer_ = nullptr;
     QPointer<QCPItemText> tableText_;
+    QCPLegend* legend_ = nullptr;
 
     // Converted series, one per subset, and the revisions they came from.
     struct Converted {

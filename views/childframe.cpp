@@ -65,11 +65,17 @@ constexpr int kProfileAxisQuantity = 51;
 constexpr int kProfilePaneWidth = 330;
 constexpr int kLowerPaneHeight = 120;
 // The share of the room a pane and the main view divide between them that
-// the pane takes at most: its opening size two fifths, a size the person
-// dragged three fifths. In a frame too small for their sizes the panes so
-// shrink in proportion and the main view keeps its plot area.
-constexpr int kOpeningShareFifths = 2;
-constexpr int kPersonShareFifths = 3;
+// the pane takes at most: at its opening size two fifths of the height (the
+// time series) or a third of the width (the right-hand panes), at a size the
+// person dragged three fifths. In a frame too small for their sizes the
+// panes so shrink in proportion and the main view keeps its plot area.
+struct Share {
+    int numerator;
+    int denominator;
+};
+constexpr Share kOpeningHeightShare{2, 5};
+constexpr Share kOpeningWidthShare{1, 3};
+constexpr Share kPersonShare{3, 5};
 
 int PaneIndex(int paneId)
 {
@@ -326,8 +332,8 @@ void CChildFrame::RestorePaneSizes()
     // and its own, along the side they share.
     const QWidget* main = inner_->centralWidget();
     const auto limited = [this](std::size_t i, int room) {
-        const int fifths = personSized_[i] ? kPersonShareFifths : kOpeningShareFifths;
-        return std::min(paneSizes_[i], room * fifths / 5);
+        const Share share = personSized_[i] ? kPersonShare : i == 0 ? kOpeningHeightShare : kOpeningWidthShare;
+        return std::min(paneSizes_[i], room * share.numerator / share.denominator);
     };
     const int sharedHeight = main != nullptr ? main->height() + Pane(kTimeSeriesPane)->height() : 0;
     const int sharedWidth = main != nullptr ? main->width() + Pane(kProfilePane)->width() : 0;
