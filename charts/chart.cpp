@@ -203,6 +203,9 @@ constexpr double kLegendRowStretch = 0.0001;
 constexpr int kLegendColumnSpacing = 12;
 constexpr int kLegendIconWidth = 32;
 constexpr int kMostYTicks = 5;
+// The y title as the store gives it, kept with the axis while a short axis
+// shows none.
+constexpr const char* kFullTitle = "fullTitle";
 
 } // namespace
 
@@ -463,6 +466,7 @@ void Chart::build()
         if (a == axes - 1)
             x->setLabel(QString::fromStdString(s.GetText(prop::kXLabel, 0)));
         y->setLabel(QString::fromStdString(s.GetText(prop::kYLabel, a)));
+        y->setProperty(kFullTitle, y->label());
         if (s.GetInt(prop::kYModeA, a) == 2) {
             y->setScaleType(QCPAxis::stLogarithmic);
             y->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTickerLog));
@@ -483,6 +487,7 @@ void Chart::build()
         rect->setMinimumMargins(minimum);
         if (secondary) {
             y2->setLabel(QString::fromStdString(s.GetText(prop::kY2Label, a)));
+            y2->setProperty(kFullTitle, y2->label());
             if (s.GetInt(prop::kY2ModeA, a) == 2) {
                 y2->setScaleType(QCPAxis::stLogarithmic);
                 y2->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTickerLog));
@@ -678,10 +683,24 @@ bool Chart::fitLegend()
         if (QCPAbstractLegendItem* item = legend_->item(i))
             widest = std::max(widest, item->minimumOuterSizeHint().width() + kLegendColumnSpacing);
     const int across = std::max(1, (plot_->viewport().width() - 8) / widest);
-    if (across == legend_->wrap())
-        return false;
-    legend_->setWrap(across);
-    return true;
+    bool changed = false;
+    if (across != legend_->wrap()) {
+        legend_->setWrap(across);
+        changed = true;
+    }
+    // Its lines keep their height: the stacked axes share what is left
+    // (their rows' stretch is in pixels, see balanceRows).
+    const int lines = (legend_->itemCount() + across - 1) / across;
+    const double height = lines * (QFontMetrics(font()).height() + 2) + 4;
+    for (int row = 0; row < plot_->plotLayout()->rowCount(); ++row)
+        if (plot_->plotLayout()->element(row, 0) == legend_) {
+            legend_->setMinimumSize(0, static_cast<int>(height));
+            if (std::abs(plot_->plotLayout()->rowStretchFactors().at(row) - height) > 0.5) {
+                plot_->plotLayout()->setRowStretchFactor(row, height);
+                changed = true;
+            }
+        }
+    return changed;
 }
 
 bool Chart::fitTicks()
@@ -689,6 +708,7 @@ bool Chart::fitTicks()
     // As many y ticks as their labels have room for in the axis's height:
     // labels of short stacked axes stand clear of each other.
     const int labelHeight = QFontMetrics(font()).height();
+    const auto fontWidth = [this](const QString& text) { return QFontMetrics(font()).horizontalAdvance(text); };
     bool changed = false;
     for (QCPAxisRect* rect : rects_)
         for (QCPAxis* axis : {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight)}) {
@@ -699,10 +719,17 @@ bool Chart::fitTicks()
                 axis->ticker()->setTickCount(count);
                 changed = true;
             }
-            // An axis lower than two labels shows its ticks without them.
-            const bool labels = rect->height() >= 2 * labelHeight;
+            // An axis lower than a label shows its ticks without them, and
+            // its title only where the title's length has room.
+            const bool labels = rect->height() >= labelHeight;
             if (axis->tickLabels() != labels) {
                 axis->setTickLabels(labels);
+                changed = true;
+            }
+            const QString title = axis->property(kFullTitle).toString();
+            const QString shown = fontWidth(title) <= rect->outerRect().height() ? title : QString();
+            if (axis->label() != shown) {
+                axis->setLabel(shown);
                 changed = true;
             }
         }
