@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
@@ -456,6 +457,13 @@ void CMainFrame::ShowPane(int id)
     properties_->show();
     properties_->raise();
     resizeDocks({properties_}, {PropertiesPaneWidth()}, Qt::Horizontal);
+    if (QTreeWidget* tree = CPropertiesGrid::Instance().GetWidget()) {
+        // In a pane narrower than its texts each column keeps the width of
+        // its longest text and the grid scrolls across.
+        const int scrollBar = tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+        const int whole = CPropertiesGrid::Instance().WidthShowingAll() - 2 * tree->frameWidth() - scrollBar;
+        tree->header()->setMinimumSectionSize(std::max(whole / 2, tree->header()->minimumSectionSize()));
+    }
     if (QWidget* w = properties_->widget())
         w->setFocus();
 }

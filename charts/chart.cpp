@@ -203,9 +203,12 @@ constexpr double kLegendRowStretch = 0.0001;
 constexpr int kLegendColumnSpacing = 12;
 constexpr int kLegendIconWidth = 32;
 constexpr int kMostYTicks = 5;
+constexpr int kMostXTicks = 5;
 // The y title as the store gives it, kept with the axis while a short axis
 // shows none.
 constexpr const char* kFullTitle = "fullTitle";
+// Marks the labels of the time markers (x lines).
+constexpr const char* kMarkerLabel = "markerLabel";
 
 } // namespace
 
@@ -290,7 +293,8 @@ Chart::Chart(QWidget* parent, int chartId, int kind) : QWidget(parent), ChartCor
         const bool balanced = balanceRows();
         const bool legend = fitLegend();
         const bool ticks = fitTicks();
-        if (balanced || legend || ticks)
+        const bool markers = fitMarkerLabels();
+        if (balanced || legend || ticks || markers)
             plot_->replot(QCustomPlot::rpQueuedReplot);
         const QRect grid = gridRect();
         if (grid != lastGrid_) {
@@ -703,6 +707,29 @@ bool Chart::fitLegend()
     return changed;
 }
 
+bool Chart::fitMarkerLabels()
+{
+    // A time marker's label that would run past the grid's right edge (over
+    // the scale's labels) stands left of its line instead.
+    bool changed = false;
+    for (int i = 0; i < plot_->itemCount(); ++i) {
+        auto* t = qobject_cast<QCPItemText*>(plot_->item(i));
+        if (t == nullptr || !t->property(kMarkerLabel).toBool() || t->position->axisRect() == nullptr)
+            continue;
+        const QCPAxisRect* rect = t->position->axisRect();
+        const double px = t->position->pixelPosition().x();
+        const int width = QFontMetrics(t->font()).horizontalAdvance(t->text()) + 4;
+        const Qt::Alignment vertical = t->positionAlignment() & Qt::AlignVertical_Mask;
+        const bool past = px + width > rect->right() && px - width >= rect->left();
+        const Qt::Alignment wanted = (past ? Qt::AlignRight : Qt::AlignLeft) | vertical;
+        if (t->positionAlignment() != wanted) {
+            t->setPositionAlignment(wanted);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 bool Chart::fitTicks()
 {
     // As many y ticks as their labels have room for in the axis's height:
@@ -710,6 +737,26 @@ bool Chart::fitTicks()
     const int labelHeight = QFontMetrics(font()).height();
     const auto fontWidth = [this](const QString& text) { return QFontMetrics(font()).horizontalAdvance(text); };
     bool changed = false;
+    // Along x as many as the widest label leaves room for, so that dates
+    // in a narrow chart do not run into each other.
+    if (!rects_.empty()) {
+        QCPAxisRect* last = rects_.back();
+        QCPAxis* x = last->axis(QCPAxis::atBottom);
+        int widest = 0;
+        for (const QString& label : x->tickVectorLabels())
+            widest = std::max(widest, fontWidth(label));
+        if (x->ticker() && widest > 0) {
+            // Every stacked axis's grid lines stand at the labels' ticks.
+            const int count = std::clamp(last->width() / (widest + 2 * labelHeight), 1, kMostXTicks);
+            for (QCPAxisRect* rect : rects_) {
+                QCPAxis* bottom = rect->axis(QCPAxis::atBottom);
+                if (bottom->ticker() && bottom->ticker()->tickCount() != count) {
+                    bottom->ticker()->setTickCount(count);
+                    changed = true;
+                }
+            }
+        }
+    }
     for (QCPAxisRect* rect : rects_)
         for (QCPAxis* axis : {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight)}) {
             if (axis == nullptr || axis->scaleType() == QCPAxis::stLogarithmic || !axis->ticker())
@@ -867,6 +914,7 @@ void Chart::buildAnnotations()
             QCPAxisRect* rect = bottom ? lastRect : rects_.front();
             const Qt::Alignment side = l.place == 'l' ? Qt::AlignRight : Qt::AlignLeft;
             auto* t = addText(rect, l.text, colour, side | (bottom ? Qt::AlignBottom : Qt::AlignTop));
+            t->setProperty(kMarkerLabel, side == Qt::AlignLeft);
             t->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
             t->position->setCoords(xPos[i], bottom ? 1.0 : 0.0);
             t->setPadding(QMargins(2, 1, 2, 1));
@@ -1008,9 +1056,16 @@ void Chart::applyRanges()
     // from the first point to the last. Plain x values (a profile's) are
     // values like any y and keep the margin.
     const bool contour = s.GetInt(prop::kPlotMethod, 0) == plot::kContour;
-    const QCPRange shownX = decide(s.GetInt(prop::kXModeB, 0), one(prop::kXMin, 0), one(prop::kXMax, 0),
-                                   fitted(all, true, nullptr), nullptr,
-                                   contour || s.GetInt(prop::kXIsDouble, 0) != 0);
+    const auto xFit = fitted(all, true, nullptr);
+    const QCPRange shownX = decide(s.GetInt(prop::kXModeB, 0), one(prop::kXMin, 0), one(prop::kXMax, 0), xFit,
+                                   nullptr, contour || s.GetInt(prop::kXIsDouble, 0) != 0);
+    // A time axis with no point and no range of its own shows no dates
+    // (day 0 of the calendar is no time of the data).
+    if (!rects_.empty()) {
+        const bool dates = s.GetInt(prop::kXIsDouble, 0) != 0;
+        const bool noTime = dates && !xFit.first && s.GetInt(prop::kXModeB, 0) == 0;
+        rects_.back()->axis(QCPAxis::atBottom)->setTickLabels(!noTime);
+    }
     QCPRange xr = shownX;
     if (zoomed && FiniteRange(one(prop::kZoomXFrom, 0), one(prop::kZoomXTo, 0)))
         xr = QCPRange(one(prop::kZoomXFrom, 0), one(prop::kZoomXTo, 0));

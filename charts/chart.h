@@ -116,6 +116,7 @@ private:
     // for each axis's height; true when something changed.
     bool fitLegend();
     bool fitTicks();
+    bool fitMarkerLabels();
     bool startAxisDrag(QPoint pos);
     void placeTableText();
     void endAxisDrag(QPoint pos);

@@ -76,6 +76,8 @@ struct Share {
 constexpr Share kOpeningHeightShare{2, 5};
 constexpr Share kOpeningWidthShare{1, 3};
 constexpr Share kPersonShare{3, 5};
+// The room the opening sizes follow grows in steps of a tenth.
+constexpr int kRoomSteps = 10;
 
 int PaneIndex(int paneId)
 {
@@ -332,8 +334,16 @@ void CChildFrame::RestorePaneSizes()
     // and its own, along the side they share.
     const QWidget* main = inner_->centralWidget();
     const auto limited = [this](std::size_t i, int room) {
-        const Share share = personSized_[i] ? kPersonShare : i == 0 ? kOpeningHeightShare : kOpeningWidthShare;
-        return std::min(paneSizes_[i], room * share.numerator / share.denominator);
+        if (personSized_[i])
+            return std::min(paneSizes_[i], room * kPersonShare.numerator / kPersonShare.denominator);
+        // The opening size: its share of the largest room the frame has
+        // had, kept when the room grows only a little (a tab bar going) and
+        // shrunk in proportion with a smaller room.
+        const Share share = i == 0 ? kOpeningHeightShare : kOpeningWidthShare;
+        if (room * kRoomSteps > firstRoom_[i] * (kRoomSteps + 1))
+            firstRoom_[i] = room;
+        const int opening = std::min(paneSizes_[i], firstRoom_[i] * share.numerator / share.denominator);
+        return std::min(opening, room * share.numerator / share.denominator);
     };
     const int sharedHeight = main != nullptr ? main->height() + Pane(kTimeSeriesPane)->height() : 0;
     const int sharedWidth = main != nullptr ? main->width() + Pane(kProfilePane)->width() : 0;
