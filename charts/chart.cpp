@@ -735,7 +735,14 @@ bool Chart::fitTicks()
     // As many y ticks as their labels have room for in the axis's height:
     // labels of short stacked axes stand clear of each other.
     const int labelHeight = QFontMetrics(font()).height();
-    const auto fontWidth = [this](const QString& text) { return QFontMetrics(font()).horizontalAdvance(text); };
+    // The width of a label's longest line (a time label may carry its date
+    // below it).
+    const auto fontWidth = [this](const QString& text) {
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, QFontMetrics(font()).horizontalAdvance(line));
+        return widest;
+    };
     bool changed = false;
     // Along x as many as the widest label leaves room for, so that dates
     // in a narrow chart do not run into each other.

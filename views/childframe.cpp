@@ -65,7 +65,7 @@ constexpr int kProfileAxisQuantity = 51;
 constexpr int kProfilePaneWidth = 330;
 constexpr int kLowerPaneHeight = 120;
 // The share of the room a pane and the main view divide between them that
-// the pane takes at most: at its opening size two fifths of the height (the
+// the pane takes at most: at its opening size half the height (the
 // time series) or a third of the width (the right-hand panes), at a size the
 // person dragged three fifths. In a frame too small for their sizes the
 // panes so shrink in proportion and the main view keeps its plot area.
@@ -73,7 +73,7 @@ struct Share {
     int numerator;
     int denominator;
 };
-constexpr Share kOpeningHeightShare{2, 5};
+constexpr Share kOpeningHeightShare{1, 2};
 constexpr Share kOpeningWidthShare{1, 3};
 constexpr Share kPersonShare{3, 5};
 // The room the opening sizes follow grows in steps of a tenth.
