@@ -202,6 +202,8 @@ QString XText(double x, bool dates)
 constexpr double kLegendRowStretch = 0.0001;
 constexpr int kLegendColumnSpacing = 12;
 constexpr int kLegendIconWidth = 32;
+// Room an entry needs beyond its measured size (the grid's own margins).
+constexpr int kLegendSlack = 8;
 constexpr int kMostYTicks = 5;
 constexpr int kMostXTicks = 5;
 // The y title as the store gives it, kept with the axis while a short axis
@@ -685,25 +687,20 @@ bool Chart::fitLegend()
     int widest = 1;
     for (int i = 0; i < legend_->itemCount(); ++i)
         if (QCPAbstractLegendItem* item = legend_->item(i))
-            widest = std::max(widest, item->minimumOuterSizeHint().width() + kLegendColumnSpacing);
+            widest = std::max(widest, item->minimumOuterSizeHint().width() + kLegendColumnSpacing + kLegendSlack);
     const int across = std::max(1, (plot_->viewport().width() - 8) / widest);
     bool changed = false;
     if (across != legend_->wrap()) {
         legend_->setWrap(across);
         changed = true;
     }
-    // Its lines keep their height: the stacked axes share what is left
-    // (their rows' stretch is in pixels, see balanceRows).
+    // Its lines keep their height; the axes share what is left.
     const int lines = (legend_->itemCount() + across - 1) / across;
-    const double height = lines * (QFontMetrics(font()).height() + 2) + 4;
-    for (int row = 0; row < plot_->plotLayout()->rowCount(); ++row)
-        if (plot_->plotLayout()->element(row, 0) == legend_) {
-            legend_->setMinimumSize(0, static_cast<int>(height));
-            if (std::abs(plot_->plotLayout()->rowStretchFactors().at(row) - height) > 0.5) {
-                plot_->plotLayout()->setRowStretchFactor(row, height);
-                changed = true;
-            }
-        }
+    const int height = lines * (QFontMetrics(font()).height() + 2) + 4;
+    if (legend_->minimumSize().height() != height) {
+        legend_->setMinimumSize(0, height);
+        changed = true;
+    }
     return changed;
 }
 

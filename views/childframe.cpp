@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -332,6 +333,10 @@ void CChildFrame::RestorePaneSizes()
     const auto differs = [](int now, int wanted) { return std::abs(now - wanted) > 1; };
     // The room a pane divides with the main view: the main view's extent
     // and its own, along the side they share.
+    // The room as the window is laid out now, not as it was before the
+    // change that brought us here.
+    if (QLayout* layout = inner_->layout())
+        layout->activate();
     const QWidget* main = inner_->centralWidget();
     const auto limited = [this](std::size_t i, int room) {
         if (personSized_[i])

@@ -147,6 +147,19 @@ struct Sample : AppTestRun {
     {
         QTest::mouseClick(Main().windowHandle(), Qt::LeftButton, {}, GridPoint(fx, fy));
     }
+    // The contour's grid stands where the layout leaves it: the same over
+    // a few turns of the event loop.
+    bool SteadyGrid()
+    {
+        QRect last;
+        int same = 0;
+        return WaitFor([&] {
+            const QRect now = GridOf(*contour->GetGraph());
+            same = now == last && now.width() > 10 ? same + 1 : 0;
+            last = now;
+            return same >= 5;
+        });
+    }
     std::string Readout() const
     {
         std::string shown;
@@ -289,6 +302,7 @@ TEST(ProfileColours, GoOnAfterTheWorkspaceIsOpenedAgain)
     Sample s;
     ASSERT_TRUE(s.WaitFor([&] { return s.ContourReady(); }));
     s.Router().Execute(fw::cmd::kSelectProfile);
+    ASSERT_TRUE(s.SteadyGrid());
     for (double fx : {0.2, 0.45}) {
         const int before = s.contour->GetGraph()->XLines().GetCount();
         s.Click(fx, 0.5);
@@ -310,6 +324,7 @@ TEST(ProfileColours, GoOnAfterTheWorkspaceIsOpenedAgain)
     EXPECT_EQ(kept.size(), 2u);
     if (s.frame->GetSelectionMode() != CChildFrame::kModeProfile)
         s.Router().Execute(fw::cmd::kSelectProfile);
+    ASSERT_TRUE(s.SteadyGrid());
     s.Click(0.7, 0.5);
     ASSERT_TRUE(s.WaitFor([&] { return lines.GetCount() == 3; }));
     EXPECT_EQ(kept.count(lines.GetColor(2)), 0u) << std::hex << lines.GetColor(2);
@@ -409,6 +424,7 @@ TEST(ContourReadout, OneReadoutWithTheFilesDistance)
     s.Router().Execute(fw::cmd::kSelectProfile);
     QCustomPlot* plot = PlotOf(s.contour->GetGraph());
     ASSERT_NE(plot, nullptr);
+    ASSERT_TRUE(s.SteadyGrid());
     // Cell 10 (index 9) of 20, in the middle of the time span.
     const CContourData& grid = s.contour->Grid();
     const double fy = 1.0 - (grid.GetCellPosition(9) - grid.GetYMinimum()) / (grid.GetYMaximum() - grid.GetYMinimum());
