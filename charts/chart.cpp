@@ -203,7 +203,7 @@ constexpr double kLegendRowStretch = 0.0001;
 constexpr int kLegendColumnSpacing = 12;
 constexpr int kLegendIconWidth = 32;
 // Room an entry needs beyond its measured size (the grid's own margins).
-constexpr int kLegendSlack = 8;
+constexpr int kLegendSlack = 16;
 constexpr int kMostYTicks = 5;
 constexpr int kMostXTicks = 5;
 // The y title as the store gives it, kept with the axis while a short axis
