@@ -79,7 +79,6 @@ constexpr Share kOpeningWidthShare{1, 3};
 constexpr Share kPersonShare{3, 5};
 // The room the opening sizes follow grows in steps of a tenth.
 constexpr int kRoomSteps = 10;
-constexpr int kLeastRoom = 120;
 
 int PaneIndex(int paneId)
 {
@@ -340,10 +339,6 @@ void CChildFrame::RestorePaneSizes()
         layout->activate();
     const QWidget* main = inner_->centralWidget();
     const auto limited = [this](std::size_t i, int room) {
-        // A window not laid out yet (a few pixels of room) gets the sizes
-        // as they are; the layout that gives it its room divides that.
-        if (room < kLeastRoom)
-            return paneSizes_[i];
         if (personSized_[i])
             return std::min(paneSizes_[i], room * kPersonShare.numerator / kPersonShare.denominator);
         // The opening size: its share of the largest room the frame has
@@ -357,13 +352,15 @@ void CChildFrame::RestorePaneSizes()
     };
     const int sharedHeight = main != nullptr ? main->height() + Pane(kTimeSeriesPane)->height() : 0;
     const int sharedWidth = main != nullptr ? main->width() + Pane(kProfilePane)->width() : 0;
-    if (main != nullptr && PaneAtHome(kTimeSeriesPane)) {
+    // A window not laid out yet has no room to divide: the next layout
+    // brings the sizes.
+    if (sharedHeight > 0 && PaneAtHome(kTimeSeriesPane)) {
         const int height = limited(0, sharedHeight);
         shownSizes_[0] = height;
         if (differs(Pane(kTimeSeriesPane)->height(), height))
             inner_->resizeDocks({Pane(kTimeSeriesPane)}, {height}, Qt::Vertical);
     }
-    if (main != nullptr && PaneAtHome(kProfilePane)) {
+    if (sharedWidth > 0 && PaneAtHome(kProfilePane)) {
         const int width = limited(1, sharedWidth);
         shownSizes_[1] = width;
         if (differs(Pane(kProfilePane)->width(), width))
