@@ -20,11 +20,36 @@
 #include <QApplication>
 #include <QImage>
 #include <QTimer>
+#include <QWidget>
 
 #include <clocale>
 #include <cstdio>
 #include <optional>
 #include <string>
+
+namespace {
+
+// The picture of --grab: the window's size, and how its layout is seen to
+// have settled (unchanged over a few steps; a limit for one that never does).
+constexpr int kGrabWidth = 1280;
+constexpr int kGrabHeight = 800;
+constexpr int kSettleStepMs = 50;
+constexpr int kSteadyTurns = 4;
+constexpr int kMostTurns = 200;
+
+// The places of every widget shown in the window, as text.
+QString LayoutOf(const QWidget& window)
+{
+    QString text;
+    for (const QWidget* w : window.findChildren<QWidget*>())
+        if (w->isVisible()) {
+            const QRect g = w->geometry();
+            text += QStringLiteral("%1,%2,%3,%4;").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+        }
+    return text;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -75,10 +100,27 @@ int main(int argc, char** argv)
                     OnExportProcessedData(&frame, *ws);
             });
             if (grab) {
-                QTimer::singleShot(0, &frame, [&] {
-                    // The picture shows the loaded file's information too.
-                    frame.Router().Execute(CMainFrame::kPropertiesPane);
-                    QApplication::processEvents();
+                // Without a screen of its own the window takes the size the
+                // program takes on a screen of 1600 by 1000.
+                frame.resize(kGrabWidth, kGrabHeight);
+                QTimer settle;
+                QString lastLayout;
+                int steady = 0;
+                int turns = 0;
+                QObject::connect(&settle, &QTimer::timeout, &frame, [&] {
+                    if (turns++ == 0) {
+                        // The picture shows the loaded file's information too.
+                        frame.Router().Execute(CMainFrame::kPropertiesPane);
+                        return;
+                    }
+                    // Taken once the panes have their sizes: the layout of
+                    // the window stays the same over a few turns.
+                    const QString layout = LayoutOf(frame);
+                    steady = layout == lastLayout ? steady + 1 : 0;
+                    lastLayout = layout;
+                    if (steady < kSteadyTurns && turns < kMostTurns)
+                        return;
+                    settle.stop();
                     if (!frame.grab().toImage().save(line.grab, "PNG")) {
                         std::fprintf(stderr, "kalvo: cannot write %s\n", qPrintable(line.grab));
                         status = 1;
@@ -86,6 +128,7 @@ int main(int argc, char** argv)
                     frame.close();
                     QApplication::quit();
                 });
+                settle.start(kSettleStepMs);
                 QApplication::exec();
             } else {
                 status = QApplication::exec();

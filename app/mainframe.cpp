@@ -29,7 +29,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -294,8 +297,16 @@ void CMainFrame::RestorePlacement()
     bool restored = false;
     if (fw::GetSettings().GetBinary("Settings", "Window Position", placement) && !placement.empty())
         restored = restoreGeometry(FromBytes(placement));
-    if (!restored)
-        resize(kDefaultWidth, kDefaultHeight);
+    if (!restored) {
+        // The first start uses the screen: four fifths of its free area,
+        // in the middle.
+        QRect area(0, 0, kDefaultWidth * 5 / 4, kDefaultHeight * 5 / 4);
+        if (const QScreen* s = screen() != nullptr ? screen() : QGuiApplication::primaryScreen())
+            area = s->availableGeometry();
+        const QSize size(area.width() * 4 / 5, area.height() * 4 / 5);
+        resize(size);
+        move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+    }
     show();
 }
 
@@ -440,11 +451,24 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* window)
     SetFrameTitle(window != nullptr && !window->windowTitle().isEmpty()
                       ? name + QStringLiteral(" - ") + window->windowTitle()
                       : name);
+    SyncTabToolTips();
+    router_->UpdateAll();
+}
+
+void CMainFrame::SyncTabToolTips()
+{
     if (QTabBar* tabs = TabBar()) {
         for (int i = 0; i < tabs->count(); ++i)
             tabs->setTabToolTip(i, tabs->tabText(i));
     }
-    router_->UpdateAll();
+}
+
+void CMainFrame::AddChildWindow(QMdiSubWindow* window)
+{
+    mdi_->addSubWindow(window);
+    // The area renames the tab with the window; its tooltip follows.
+    connect(window, &QWidget::windowTitleChanged, this, [this] { SyncTabToolTips(); });
+    SyncTabToolTips();
 }
 
 // ------------------------------------------------------------------ commands
@@ -544,6 +568,13 @@ void CMainFrame::ShowPane(int id)
     properties_->show();
     properties_->raise();
     resizeDocks({properties_}, {PropertiesPaneWidth()}, Qt::Horizontal);
+    if (QTreeWidget* tree = CPropertiesGrid::Instance().GetWidget()) {
+        // In a pane narrower than its texts each column keeps the width of
+        // its longest text and the grid scrolls across.
+        const int scrollBar = tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree);
+        const int whole = CPropertiesGrid::Instance().WidthShowingAll() - 2 * tree->frameWidth() - scrollBar;
+        tree->header()->setMinimumSectionSize(std::max(whole / 2, tree->header()->minimumSectionSize()));
+    }
     if (QWidget* w = properties_->widget())
         w->setFocus();
 }
@@ -615,9 +646,11 @@ int CMainFrame::PropertiesPaneWidth() const
     // 250 pixels of the small font the grid was laid out for cut this
     // font's names and values short: the pane opens as wide as its widest
     // name and value need, within a share of the window.
+    // A quarter of the window at most, so that the data windows keep
+    // their room; a narrower pane scrolls its names and values.
     const int need = CPropertiesGrid::Instance().WidthShowingAll();
-    const int most = std::max(kPropertiesPaneWidth, width() * 2 / 5);
-    return std::clamp(need, kPropertiesPaneWidth, most);
+    const int most = std::max(1, width() / 4);
+    return std::clamp(need, std::min(kPropertiesPaneWidth, most), most);
 }
 
 void CMainFrame::AutoHideAll()
@@ -659,9 +692,8 @@ void CMainFrame::AttachTabs()
     if (QTabBar* tabs = TabBar()) {
         tabs->removeEventFilter(this);
         tabs->installEventFilter(this);
-        for (int i = 0; i < tabs->count(); ++i)
-            tabs->setTabToolTip(i, tabs->tabText(i));
     }
+    SyncTabToolTips();
 }
 
 void CMainFrame::DetachTabs()

@@ -133,6 +133,9 @@ public:
     int TabSideNow() const;
     // The tabs' bar while shown, else null.
     QTabBar* TabBar() const;
+    // A data or start-page window into the area; its tab's tooltip follows
+    // its title.
+    void AddChildWindow(QMdiSubWindow* window);
     // The context menu of the tab at `tabIndex` (menu 187), shown at
     // `globalPos` without waiting; the sub-window of that tab is activated.
     QMenu* ShowTabMenu(int tabIndex, const QPoint& globalPos);
@@ -167,6 +170,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Each tab's tooltip says the tab's text.
+    void SyncTabToolTips();
     void CreateStatusBar();
     void CreateBars();
     void CreatePane();

@@ -248,7 +248,7 @@ QMdiSubWindow* COmbrelGUIApp::MakeStartPageFrame(fw::Document& doc)
     auto* frame = new CHtmlPageFrame;
     frame->setWidget(new CHtmlPageView(page, frame));
     fw::SetFrameTitle(*frame, page->GetPageTitle());
-    m_mainFrame->MdiArea()->addSubWindow(frame);
+    m_mainFrame->AddChildWindow(frame);
     return frame;
 }
 
@@ -259,7 +259,7 @@ QMdiSubWindow* COmbrelGUIApp::MakeChildFrame(fw::Document& doc)
     CChildFrame* frame = CChildFrame::Create(doc, m_mainFrame->Router());
     if (frame == nullptr)
         return nullptr;
-    m_mainFrame->MdiArea()->addSubWindow(frame);
+    m_mainFrame->AddChildWindow(frame);
     return frame;
 }
 

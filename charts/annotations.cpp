@@ -122,5 +122,15 @@ bool CAnnotations::AppendLoaded(const CPEAnnotation& annotation)
         return false;
     list_.push_back(annotation);
     list_.back().SetChart(chart_);
+    // Its colour is in use as if it had been chosen here, so the next
+    // automatic colour differs from the lines already drawn. Of the two
+    // equal entries 7 and 16 the less used one counts it.
+    int entry = -1;
+    for (int e = 0; e < kMaxCount; ++e)
+        if (PaletteColour(e + 1) == annotation.GetColor() &&
+            (entry < 0 || uses_[static_cast<std::size_t>(e)] < uses_[static_cast<std::size_t>(entry)]))
+            entry = e;
+    if (entry >= 0)
+        ++uses_[static_cast<std::size_t>(entry)];
     return true;
 }

@@ -43,8 +43,8 @@ public:
     // annotation with its place in the list as index.
     void ApplyToChart();
 
-    // An annotation read from a workspace, appended as it is (no colour is
-    // counted); false when the set is full.
+    // An annotation read from a workspace, appended as it is; a palette
+    // colour counts as used. False when the set is full.
     bool AppendLoaded(const CPEAnnotation& annotation);
     const std::vector<CPEAnnotation>& GetList() const noexcept { return list_; }
     int GetKind() const noexcept { return kind_; }

@@ -204,7 +204,82 @@ QString XText(double x, bool dates)
     return QString::fromStdString(fw::Format("%g", x));
 }
 
+// The legend's strip: its row takes only the height of its lines.
+constexpr double kLegendRowStretch = 0.0001;
+constexpr int kLegendColumnSpacing = 12;
+constexpr int kLegendIconWidth = 32;
+// Room an entry needs beyond its measured size (the grid's own margins).
+constexpr int kLegendSlack = 16;
+constexpr int kMostYTicks = 5;
+constexpr int kMostXTicks = 5;
+// The y title as the store gives it, kept with the axis while a short axis
+// shows none.
+constexpr const char* kFullTitle = "fullTitle";
+// Marks the labels of the time markers (x lines).
+constexpr const char* kMarkerLabel = "markerLabel";
+
 } // namespace
+
+// Drawn with the plot's top layer; paints only while a picture is made.
+class Chart::PictureOverlayItem final : public QCPLayerable {
+public:
+    PictureOverlayItem(QCustomPlot* plot, Chart& chart) : QCPLayerable(plot), chart_(chart) {}
+    OverlayPainter paint;
+
+protected:
+    void applyDefaultAntialiasingHint(QCPPainter* painter) const override
+    {
+        applyAntialiasingHint(painter, false, QCP::aeOther);
+    }
+    void draw(QCPPainter* painter) override
+    {
+        if (!paint)
+            return;
+        painter->save();
+        paint(*painter, chart_.gridRect(), parentPlot()->viewport().size());
+        painter->restore();
+    }
+
+private:
+    Chart& chart_;
+};
+
+class Chart::PictureScope {
+public:
+    explicit PictureScope(Chart& chart) : chart_(chart), item_(chart.overlayItem_)
+    {
+        if (item_ != nullptr && chart.makeOverlay_)
+            item_->paint = chart.makeOverlay_();
+    }
+    ~PictureScope()
+    {
+        if (item_ != nullptr)
+            item_->paint = nullptr;
+        // A picture of another size leaves the plot laid out for it.
+        chart_.plot_->replot(QCustomPlot::rpQueuedReplot);
+    }
+    PictureScope(const PictureScope&) = delete;
+    PictureScope& operator=(const PictureScope&) = delete;
+
+private:
+    Chart& chart_;
+    PictureOverlayItem* item_;
+};
+
+void Chart::setPictureOverlay(std::function<OverlayPainter()> make)
+{
+    makeOverlay_ = std::move(make);
+    if (overlayItem_ == nullptr) {
+        overlayItem_ = new PictureOverlayItem(plot_, *this);
+        // Over the plot as the windows are on screen, under the read-out.
+        overlayItem_->setLayer(plot_->layer(QStringLiteral("overlay")) != nullptr ? QStringLiteral("overlay")
+                                                                                  : plot_->currentLayer()->name());
+    }
+}
+
+void Chart::setDialogRunner(std::function<int(QDialog&)> run) { dialogRunner_ = std::move(run); }
+
+int Chart::runDialog(QDialog& dialog) { return dialogRunner_ ? dialogRunner_(dialog) : dialog.exec(); }
 
 Chart::Chart(QWidget* parent, int chartId, int kind) : QWidget(parent), ChartCore(chartId, kind)
 {
@@ -221,8 +296,13 @@ Chart::Chart(QWidget* parent, int chartId, int kind) : QWidget(parent), ChartCor
     readoutLayer_ = plot_->layer(QStringLiteral("readout"));
     readoutLayer_->setMode(QCPLayer::lmBuffered);
     connect(plot_, &QCustomPlot::afterReplot, this, [this] {
-        // A resize replots by itself; the rows are balanced on the next one.
-        if (balanceRows())
+        // A resize replots by itself; the rows are balanced, the legend and
+        // the ticks fitted on the next one.
+        const bool balanced = balanceRows();
+        const bool legend = fitLegend();
+        const bool ticks = fitTicks();
+        const bool markers = fitMarkerLabels();
+        if (balanced || legend || ticks || markers)
             plot_->replot(QCustomPlot::rpQueuedReplot);
         const QRect grid = gridRect();
         if (grid != lastGrid_) {
@@ -311,6 +391,7 @@ void Chart::build()
     plot_->clearItems();
     plot_->clearPlottables();
     plot_->plotLayout()->clear();
+    legend_ = nullptr;
     rects_.clear();
     weights_.clear();
     delete marginGroup_;
@@ -397,6 +478,7 @@ void Chart::build()
         if (a == axes - 1)
             x->setLabel(QString::fromStdString(s.GetText(prop::kXLabel, 0)));
         y->setLabel(QString::fromStdString(s.GetText(prop::kYLabel, a)));
+        y->setProperty(kFullTitle, y->label());
         if (s.GetInt(prop::kYModeA, a) == 2) {
             y->setScaleType(QCPAxis::stLogarithmic);
             y->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTickerLog));
@@ -407,9 +489,17 @@ void Chart::build()
         y2->setPadding(secondary ? rightReserve : 0);
         QMargins minimum = rect->minimumMargins();
         minimum.setRight(secondary ? minimum.right() : std::max(minimum.right(), rightReserve));
+        // Stacked axes leave room between them for the half of a tick label
+        // that stands beyond each end of an axis.
+        const int halfLabel = QFontMetrics(font()).height() / 2 + 1;
+        if (a > 0)
+            minimum.setTop(std::max(minimum.top(), halfLabel));
+        if (a < axes - 1)
+            minimum.setBottom(std::max(minimum.bottom(), halfLabel));
         rect->setMinimumMargins(minimum);
         if (secondary) {
             y2->setLabel(QString::fromStdString(s.GetText(prop::kY2Label, a)));
+            y2->setProperty(kFullTitle, y2->label());
             if (s.GetInt(prop::kY2ModeA, a) == 2) {
                 y2->setScaleType(QCPAxis::stLogarithmic);
                 y2->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTickerLog));
@@ -570,16 +660,137 @@ void Chart::buildLegend()
         if (!subset.isValid() || p->name().isEmpty() ||
             std::find(listB.begin(), listB.end(), subset.toInt()) == listB.end())
             continue;
-        if (legend == nullptr) {
+        if (legend == nullptr && !rects_.empty()) {
+            // A strip of its own above the plots, never over the data: the
+            // entries side by side, in as many lines as the width needs.
             legend = new QCPLegend;
-            rects_.front()->insetLayout()->addElement(legend, Qt::AlignTop | Qt::AlignRight);
+            const int row = rectRows_.front();
+            plot_->plotLayout()->insertRow(row);
+            plot_->plotLayout()->addElement(row, 0, legend);
+            plot_->plotLayout()->setRowStretchFactor(row, kLegendRowStretch);
+            for (int& r : rectRows_)
+                ++r;
             legend->setLayer(QStringLiteral("legend"));
-            legend->setBrush(QBrush(QColor(255, 255, 255, 200)));
             legend->setFont(font());
             legend->setRowSpacing(0);
+            legend->setColumnSpacing(kLegendColumnSpacing);
+            legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+            legend->setBorderPen(Qt::NoPen);
+            legend->setBrush(Qt::NoBrush);
+            legend->setIconSize(kLegendIconWidth, QFontMetrics(font()).height());
+            legend->setMargins(QMargins(4, 0, 4, 2));
+            legend_ = legend;
         }
-        p->addToLegend(legend);
+        if (legend != nullptr)
+            p->addToLegend(legend);
     }
+}
+
+bool Chart::fitLegend()
+{
+    if (legend_ == nullptr || legend_->itemCount() == 0)
+        return false;
+    int widest = 1;
+    for (int i = 0; i < legend_->itemCount(); ++i)
+        if (QCPAbstractLegendItem* item = legend_->item(i))
+            widest = std::max(widest, item->minimumOuterSizeHint().width() + kLegendColumnSpacing + kLegendSlack);
+    const int across = std::max(1, (plot_->viewport().width() - 8) / widest);
+    bool changed = false;
+    if (across != legend_->wrap()) {
+        legend_->setWrap(across);
+        changed = true;
+    }
+    // Its lines keep their height; the axes share what is left.
+    const int lines = (legend_->itemCount() + across - 1) / across;
+    const int height = lines * (QFontMetrics(font()).height() + 2) + 4;
+    if (legend_->minimumSize().height() != height) {
+        legend_->setMinimumSize(0, height);
+        changed = true;
+    }
+    return changed;
+}
+
+bool Chart::fitMarkerLabels()
+{
+    // A time marker's label that would run past the grid's right edge (over
+    // the scale's labels) stands left of its line instead.
+    bool changed = false;
+    for (int i = 0; i < plot_->itemCount(); ++i) {
+        auto* t = qobject_cast<QCPItemText*>(plot_->item(i));
+        if (t == nullptr || !t->property(kMarkerLabel).toBool() || t->position->axisRect() == nullptr)
+            continue;
+        const QCPAxisRect* rect = t->position->axisRect();
+        const double px = t->position->pixelPosition().x();
+        const int width = QFontMetrics(t->font()).horizontalAdvance(t->text()) + 4;
+        const Qt::Alignment vertical = t->positionAlignment() & Qt::AlignVertical_Mask;
+        const bool past = px + width > rect->right() && px - width >= rect->left();
+        const Qt::Alignment wanted = (past ? Qt::AlignRight : Qt::AlignLeft) | vertical;
+        if (t->positionAlignment() != wanted) {
+            t->setPositionAlignment(wanted);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool Chart::fitTicks()
+{
+    // As many y ticks as their labels have room for in the axis's height:
+    // labels of short stacked axes stand clear of each other.
+    const int labelHeight = QFontMetrics(font()).height();
+    // The width of a label's longest line (a time label may carry its date
+    // below it).
+    const auto fontWidth = [this](const QString& text) {
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, QFontMetrics(font()).horizontalAdvance(line));
+        return widest;
+    };
+    bool changed = false;
+    // Along x as many as the widest label leaves room for, so that dates
+    // in a narrow chart do not run into each other.
+    if (!rects_.empty()) {
+        QCPAxisRect* last = rects_.back();
+        QCPAxis* x = last->axis(QCPAxis::atBottom);
+        int widest = 0;
+        for (const QString& label : x->tickVectorLabels())
+            widest = std::max(widest, fontWidth(label));
+        if (x->ticker() && widest > 0) {
+            // Every stacked axis's grid lines stand at the labels' ticks.
+            const int count = std::clamp(last->width() / (widest + 2 * labelHeight), 1, kMostXTicks);
+            for (QCPAxisRect* rect : rects_) {
+                QCPAxis* bottom = rect->axis(QCPAxis::atBottom);
+                if (bottom->ticker() && bottom->ticker()->tickCount() != count) {
+                    bottom->ticker()->setTickCount(count);
+                    changed = true;
+                }
+            }
+        }
+    }
+    for (QCPAxisRect* rect : rects_)
+        for (QCPAxis* axis : {rect->axis(QCPAxis::atLeft), rect->axis(QCPAxis::atRight)}) {
+            if (axis == nullptr || axis->scaleType() == QCPAxis::stLogarithmic || !axis->ticker())
+                continue;
+            const int count = std::clamp(rect->height() / (2 * labelHeight), 1, kMostYTicks);
+            if (axis->ticker()->tickCount() != count) {
+                axis->ticker()->setTickCount(count);
+                changed = true;
+            }
+            // An axis lower than a label shows its ticks without them, and
+            // its title only where the title's length has room.
+            const bool labels = rect->height() >= labelHeight;
+            if (axis->tickLabels() != labels) {
+                axis->setTickLabels(labels);
+                changed = true;
+            }
+            const QString title = axis->property(kFullTitle).toString();
+            const QString shown = fontWidth(title) <= rect->outerRect().height() ? title : QString();
+            if (axis->label() != shown) {
+                axis->setLabel(shown);
+                changed = true;
+            }
+        }
+    return changed;
 }
 
 void Chart::buildContour(QCPAxisRect* rect)
@@ -713,6 +924,7 @@ void Chart::buildAnnotations()
             QCPAxisRect* rect = bottom ? lastRect : rects_.front();
             const Qt::Alignment side = l.place == 'l' ? Qt::AlignRight : Qt::AlignLeft;
             auto* t = addText(rect, l.text, colour, side | (bottom ? Qt::AlignBottom : Qt::AlignTop));
+            t->setProperty(kMarkerLabel, side == Qt::AlignLeft);
             t->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
             t->position->setCoords(xPos[i], bottom ? 1.0 : 0.0);
             t->setPadding(QMargins(2, 1, 2, 1));
@@ -854,9 +1066,16 @@ void Chart::applyRanges()
     // from the first point to the last. Plain x values (a profile's) are
     // values like any y and keep the margin.
     const bool contour = s.GetInt(prop::kPlotMethod, 0) == plot::kContour;
-    const QCPRange shownX = decide(s.GetInt(prop::kXModeB, 0), one(prop::kXMin, 0), one(prop::kXMax, 0),
-                                   fitted(all, true, nullptr), nullptr,
-                                   contour || s.GetInt(prop::kXIsDouble, 0) != 0);
+    const auto xFit = fitted(all, true, nullptr);
+    const QCPRange shownX = decide(s.GetInt(prop::kXModeB, 0), one(prop::kXMin, 0), one(prop::kXMax, 0), xFit,
+                                   nullptr, contour || s.GetInt(prop::kXIsDouble, 0) != 0);
+    // A time axis with no point and no range of its own shows no dates
+    // (day 0 of the calendar is no time of the data).
+    if (!rects_.empty()) {
+        const bool dates = s.GetInt(prop::kXIsDouble, 0) != 0;
+        const bool noTime = dates && !xFit.first && s.GetInt(prop::kXModeB, 0) == 0;
+        rects_.back()->axis(QCPAxis::atBottom)->setTickLabels(!noTime);
+    }
     QCPRange xr = shownX;
     if (zoomed && FiniteRange(one(prop::kZoomXFrom, 0), one(prop::kZoomXTo, 0)))
         xr = QCPRange(one(prop::kZoomXFrom, 0), one(prop::kZoomXTo, 0));
@@ -1267,7 +1486,7 @@ void Chart::customize()
 {
     send(note::kCustomizeOpening);
     ChartCustomizeDialog dialog(this, *this);
-    if (dialog.exec() == QDialog::Accepted) {
+    if (runDialog(dialog) == QDialog::Accepted) {
         dialog.apply();
         build();
         plot_->replot();
@@ -1278,7 +1497,7 @@ void Chart::customize()
 void Chart::showExportDialog()
 {
     ChartExportDialog dialog(this, *this);
-    dialog.exec();
+    runDialog(dialog);
     send(note::kExportClosed);
 }
 
@@ -1303,6 +1522,7 @@ bool Chart::exportTo(ExportFormat format, const QString& path, int width, int he
         return false;
     const QString temp = path + ".part";
     QFile::remove(temp);
+    const PictureScope overlay(*this);
     bool ok = false;
     switch (format) {
     case ExportFormat::Png: ok = plot_->savePng(temp, width, height, 1.0, -1, -1, QCP::ruDotsPerInch); break;
@@ -1339,6 +1559,7 @@ void Chart::exportToClipboard(int width, int height)
         width = 1280;
     if (height <= 0 || height > 20000)
         height = 768;
+    const PictureScope overlay(*this);
     auto* mime = new QMimeData;
     mime->setText(QString::fromStdString(DataText(store())));
     QByteArray svgBytes;
@@ -1362,6 +1583,7 @@ void Chart::exportToClipboard(int width, int height)
 
 bool Chart::printTo(QPrinter& printer)
 {
+    const PictureScope overlay(*this);
     QCPPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -1385,7 +1607,7 @@ void Chart::print()
     if (printSetup())
         printSetup()(printer);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (runDialog(dialog) == QDialog::Accepted)
         printTo(printer);
 }
 

@@ -24,6 +24,7 @@
 #include <functional>
 #include <vector>
 
+class QDialog;
 class QMenu;
 class QMouseEvent;
 class QPrinter;
@@ -63,6 +64,18 @@ public:
     void exportToClipboard(int width, int height);
     // Renders the chart on one page of the printer.
     bool printTo(QPrinter& printer);
+
+    // What the chart's owner draws over every picture made of the chart
+    // (files, clipboard, printer): the windows it lays over the chart on
+    // screen are no part of the plot. `grid` is the grid rectangle and
+    // `picture` the size of the picture being drawn.
+    using OverlayPainter = std::function<void(QPainter& painter, const QRect& grid, const QSize& picture)>;
+    // Asked at the start of each picture, before any drawing: what the
+    // painter needs from the screen is taken then.
+    void setPictureOverlay(std::function<OverlayPainter()> make);
+    // How the chart runs its modal dialogs (customisation, export, print);
+    // QDialog::exec when not set.
+    void setDialogRunner(std::function<int(QDialog&)> run);
 
     // The right-click menu as the user would see it at this moment; the
     // caller shows it. Choosing an item sets 2675 and sends 3980, or undoes
@@ -104,6 +117,11 @@ private:
     std::array<std::int32_t, 3> hitTest(QPoint pos) const;
     QRect gridRect() const;
     bool balanceRows();
+    // The legend's entries per line for the chart's width, and the y ticks
+    // for each axis's height; true when something changed.
+    bool fitLegend();
+    bool fitTicks();
+    bool fitMarkerLabels();
     bool startAxisDrag(QPoint pos);
     void placeTableText();
     void endAxisDrag(QPoint pos);
@@ -118,6 +136,7 @@ private:
     // everything, so a redraw repaints only that layer.
     QCPLayer* readoutLayer_ = nullptr;
     QPointer<QCPItemText> tableText_;
+    QCPLegend* legend_ = nullptr;
 
     // Converted series, one per subset, and the revisions they came from.
     struct Converted {
@@ -142,6 +161,14 @@ private:
     // again once the mouse has left the chart, nothing stands over the data.
     bool cursorPlaced_ = false;
     void placeCursor(bool placed);
+    int runDialog(QDialog& dialog);
+    std::function<int(QDialog&)> dialogRunner_;
+    // Draws the owner's overlay while a picture is made.
+    class PictureOverlayItem;
+    PictureOverlayItem* overlayItem_ = nullptr;
+    std::function<OverlayPainter()> makeOverlay_;
+    // The overlay is drawn from construction to destruction.
+    class PictureScope;
     struct AxisDrag {
         enum Kind { None, X, Y } kind = None;
         int axis = 0;  // the stacked axis of a y drag

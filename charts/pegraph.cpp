@@ -3,12 +3,14 @@
 #include "charts/chart.h"
 #include "charts/chartapi.h"
 #include "charts/classregistry.h"
+#include "framework/prompter.h"
 #include "platform/archive.h"
 #include "platform/calendar.h"
 #include "platform/prompt.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QFont>
 #include <QWidget>
 
@@ -128,6 +130,8 @@ bool CPEGraph::CreateChartWindow(const QRect& rect, QWidget* parent, int id)
     } else {
         auto widget = std::make_unique<pe::Chart>(parent, id, pe::kChartKind);
         widget->setGeometry(rect);
+        // The chart's dialogs run as every dialog of the program does.
+        widget->setDialogRunner([](QDialog& dialog) { return fw::GetPrompter().RunModal(dialog); });
         widget->show();
         chart = std::move(widget);
     }

@@ -7,6 +7,7 @@
 #include "format/qmrecord.h"
 #include "platform/archive.h"
 #include "platform/le.h"
+#include "platform/numeric.h"
 #include "platform/outofmemory.h"
 #include "platform/prompt.h"
 
@@ -100,7 +101,17 @@ double CContTSDoc::GetAveragingWindowDays()
     return m_averagingWindow / 86400.0;
 }
 
-double CContTSDoc::GetVerticalBlanking() { return BeamToVertical(GetFileInfo().m_config.m_blanking * 0.01); }
+double CContTSDoc::GetVerticalBlanking()
+{
+    // The cells lie where the exported files' column titles put them: the
+    // blanking to the nearest 0.05 m (halves away from zero), or to the
+    // millimetre for the high-resolution profiles, so that a cell's
+    // distance reads the same on screen and in the files.
+    const double blanking = GetFileInfo().m_config.m_blanking;
+    if (GetDataKindId() == 0x2A)
+        return BeamToVerticalMm(blanking) * 0.01;
+    return fw::RoundHalfAway(BeamToVertical(blanking * 0.01) * 20.0) / 20.0;
+}
 
 double CContTSDoc::GetVerticalCellSize() { return BeamToVertical(GetFileInfo().m_config.m_cellSize); }
 

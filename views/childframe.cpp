@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDockWidget>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -69,10 +70,20 @@ constexpr int kProfileAxisQuantity = 51;
 // two stacked there.
 constexpr int kProfilePaneWidth = 330;
 constexpr int kLowerPaneHeight = 120;
-// What the main view keeps beside the panes of a frame too small for their
-// sizes: this much, or two fifths of the frame when it is smaller still.
-constexpr int kLeastMainViewHeight = 200;
-constexpr int kLeastMainViewWidth = 300;
+// The share of the room a pane and the main view divide between them that
+// the pane takes at most: at its opening size half the height (the
+// time series) or a third of the width (the right-hand panes), at a size the
+// person dragged three fifths. In a frame too small for their sizes the
+// panes so shrink in proportion and the main view keeps its plot area.
+struct Share {
+    int numerator;
+    int denominator;
+};
+constexpr Share kOpeningHeightShare{1, 2};
+constexpr Share kOpeningWidthShare{1, 3};
+constexpr Share kPersonShare{3, 5};
+// The room the opening sizes follow grows in steps of a tenth.
+constexpr int kRoomSteps = 10;
 
 int PaneIndex(int paneId)
 {
@@ -304,10 +315,19 @@ void CChildFrame::RecordPaneSizes()
 {
     if (!panesSized_ || !inner_->isVisible())
         return;
+    // A size the drag changed is the person's; the others keep their
+    // opening sizes, to grow back to when the window has the room.
+    const auto take = [this](int index, int now) {
+        const auto i = static_cast<std::size_t>(index);
+        if (std::abs(now - shownSizes_[i]) > 1) {
+            paneSizes_[i] = now;
+            personSized_[i] = true;
+        }
+    };
     if (PaneAtHome(kTimeSeriesPane))
-        paneSizes_[0] = Pane(kTimeSeriesPane)->height();
+        take(0, Pane(kTimeSeriesPane)->height());
     if (PaneAtHome(kProfilePane)) {
-        paneSizes_[1] = Pane(kProfilePane)->width();
+        take(1, Pane(kProfilePane)->width());
         paneSizes_[2] = Pane(kProfilePane)->height();
     }
     if (PaneAtHome(kSpectrumPane))
@@ -320,15 +340,41 @@ void CChildFrame::RestorePaneSizes()
         return;
     // Only what differs is set again: each setting lays the window out.
     const auto differs = [](int now, int wanted) { return std::abs(now - wanted) > 1; };
-    // In a window too small for them (a tiled one) the panes leave the
-    // main view a share; they get their whole size back with the room.
-    const auto room = [](int extent, int leastMain) { return extent - std::min(leastMain, extent * 2 / 5); };
-    const int height = std::min(paneSizes_[0], room(inner_->height(), kLeastMainViewHeight));
-    const int width = std::min(paneSizes_[1], room(inner_->width(), kLeastMainViewWidth));
-    if (PaneAtHome(kTimeSeriesPane) && differs(Pane(kTimeSeriesPane)->height(), height))
-        inner_->resizeDocks({Pane(kTimeSeriesPane)}, {height}, Qt::Vertical);
-    if (PaneAtHome(kProfilePane) && differs(Pane(kProfilePane)->width(), width))
-        inner_->resizeDocks({Pane(kProfilePane)}, {width}, Qt::Horizontal);
+    // The room a pane divides with the main view: the main view's extent
+    // and its own, along the side they share.
+    // The room as the window is laid out now, not as it was before the
+    // change that brought us here.
+    if (QLayout* layout = inner_->layout())
+        layout->activate();
+    const QWidget* main = inner_->centralWidget();
+    const auto limited = [this](std::size_t i, int room) {
+        if (personSized_[i])
+            return std::min(paneSizes_[i], room * kPersonShare.numerator / kPersonShare.denominator);
+        // The opening size: its share of the largest room the frame has
+        // had, kept when the room grows only a little (a tab bar going) and
+        // shrunk in proportion with a smaller room.
+        const Share share = i == 0 ? kOpeningHeightShare : kOpeningWidthShare;
+        if (room * kRoomSteps > firstRoom_[i] * (kRoomSteps + 1))
+            firstRoom_[i] = room;
+        const int opening = std::min(paneSizes_[i], firstRoom_[i] * share.numerator / share.denominator);
+        return std::min(opening, room * share.numerator / share.denominator);
+    };
+    const int sharedHeight = main != nullptr ? main->height() + Pane(kTimeSeriesPane)->height() : 0;
+    const int sharedWidth = main != nullptr ? main->width() + Pane(kProfilePane)->width() : 0;
+    // A window not laid out yet has no room to divide: the next layout
+    // brings the sizes.
+    if (sharedHeight > 0 && PaneAtHome(kTimeSeriesPane)) {
+        const int height = limited(0, sharedHeight);
+        shownSizes_[0] = height;
+        if (differs(Pane(kTimeSeriesPane)->height(), height))
+            inner_->resizeDocks({Pane(kTimeSeriesPane)}, {height}, Qt::Vertical);
+    }
+    if (sharedWidth > 0 && PaneAtHome(kProfilePane)) {
+        const int width = limited(1, sharedWidth);
+        shownSizes_[1] = width;
+        if (differs(Pane(kProfilePane)->width(), width))
+            inner_->resizeDocks({Pane(kProfilePane)}, {width}, Qt::Horizontal);
+    }
     if (PaneAtHome(kProfilePane) && PaneAtHome(kSpectrumPane) &&
         (differs(Pane(kProfilePane)->height(), paneSizes_[2]) || differs(Pane(kSpectrumPane)->height(), paneSizes_[3])))
         inner_->resizeDocks({Pane(kProfilePane), Pane(kSpectrumPane)}, {paneSizes_[2], paneSizes_[3]}, Qt::Vertical);

@@ -197,6 +197,12 @@ private:
     bool panesSized_ = false;
     // Time-series height, profile width, profile height, spectrum height.
     std::array<int, 4> paneSizes_{};
+    // The time-series height and profile width last set, and whether the
+    // person dragged them to their sizes.
+    std::array<int, 2> shownSizes_{};
+    std::array<bool, 2> personSized_{};
+    // The largest room (in steps) the two divided with the main view.
+    std::array<int, 2> firstRoom_{};
     bool restoreQueued_ = false;
     // A press on the inner window between its panes: a separator drag.
     bool separatorPressed_ = false;

@@ -1,5 +1,6 @@
 #include "views/pecontourview.h"
 
+#include "charts/chart.h"
 #include "charts/chartapi.h"
 #include "documents/burststsprocdoc.h"
 #include "documents/conttsdoc.h"
@@ -186,6 +187,41 @@ void CPEContourView::CreateOverlays()
     mask_ = new CTickMaskWnd(parent);
     for (QWidget* w : {static_cast<QWidget*>(image_), static_cast<QWidget*>(legend_), static_cast<QWidget*>(mask_)})
         w->show();
+    // A picture of the chart (an export, the clipboard, a print) shows the
+    // cells, the markers and the colour legend as the screen does.
+    if (auto* chart = dynamic_cast<pe::Chart*>(chartWindow))
+        chart->setPictureOverlay([this] { return PictureOverlay(); });
+}
+
+pe::Chart::OverlayPainter CPEContourView::PictureOverlay()
+{
+    // Taken from the windows before the picture is drawn: the image as it
+    // is painted now (with its marker lines), the legend's bands.
+    QImage image;
+    QImage legend;
+    int legendWidth = 0;
+    QColor mask;
+    if (image_ && !image_->isHidden() && !image_->size().isEmpty())
+        image = image_->grab().toImage();
+    if (legend_ && !legend_->isHidden() && !legend_->size().isEmpty()) {
+        legend = legend_->grab().toImage();
+        legendWidth = legend_->width();
+    }
+    if (mask_ && !mask_->isHidden())
+        mask = mask_->Colour();
+    return [image, legend, legendWidth, mask](QPainter& p, const QRect& grid, const QSize& picture) {
+        if (grid.width() < 2 || grid.height() < 2)
+            return;
+        // Cells stay cells: no smoothing when the picture's grid is larger
+        // or smaller than the screen's.
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (!image.isNull())
+            p.drawImage(QRect(grid.left() + 1, grid.top() + 1, grid.width() - 1, grid.height() - 1), image);
+        if (mask.isValid())
+            p.fillRect(QRect(grid.right() + 2, grid.top(), 6, grid.height() + 1), mask);
+        if (!legend.isNull())
+            p.drawImage(QRect(picture.width() - legendWidth, grid.top(), legendWidth, grid.height()), legend);
+    };
 }
 
 CPEContourGraph* CPEContourView::MakeGraph()
@@ -602,7 +638,10 @@ void CPEContourView::OnChartNotify3969(CPEGraph* graph)
     if (pointY != static_cast<double>(CContourData::kMissing)) {
         if (chart->getInt(2617) == 0)
             chart->setInt(2617, mode == 2 ? 1 : 4);
-        chart->setInt(2622, 1);
+        // The read-out above is the one read-out: the chart's own prompt at
+        // its current point would name a point of the frame series, another
+        // time and no value of the image.
+        chart->setInt(2622, 0);
         if (!buttonHeld_) {
             chart->setInt(2618, 0);
             chart->setInt(2619, mode == 2 ? b : 0);

@@ -27,6 +27,7 @@
 // stored with its graph: one with its defaults is made first.
 #pragma once
 
+#include "charts/chart.h"
 #include "charts/peview.h"
 #include "documents/mydocument.h"
 #include "views/contourdata.h"
@@ -149,6 +150,9 @@ private:
     // The graph with its defaults and the overlays; null when no chart.
     CPEContourGraph* MakeGraph();
     void CreateOverlays();
+    // What a picture of the chart draws over the plot: the windows laid
+    // over it, as they show now.
+    pe::Chart::OverlayPainter PictureOverlay();
     QObject* FrameReceiver() const;
     CContTSDoc* ContinuousDocument() const;
     // The processed wave document, whose spectrograms the view draws over

@@ -28,6 +28,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -502,7 +503,9 @@ TEST_F(MainFrameTest, DamagedStoredStateGivesTheDefaults)
         EXPECT_TRUE(frame->DataBar()->isVisible());
         EXPECT_TRUE(frame->PropertiesPane()->isHidden());
         EXPECT_FALSE(frame->isMaximized());
-        EXPECT_EQ(frame->size(), QSize(1100, 760));
+        // No placement: four fifths of the screen's free area.
+        const QRect area = frame->screen()->availableGeometry();
+        EXPECT_EQ(frame->size(), QSize(area.width() * 4 / 5, area.height() * 4 / 5));
         EXPECT_EQ(frame->GetViewMode(), 0);
         frame->SetCloseQuery(nullptr);
     }

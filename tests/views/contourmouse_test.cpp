@@ -183,9 +183,10 @@ TEST(ContourMouse, ReadoutOfTheCellUnderTheCursor)
         double length = 0.0;
         fx.chart->getElem(2959, 0, length);
         EXPECT_EQ(length, static_cast<double>(expected.size()));
-        // Mouse mode 1 marks the cursor as a cross (4).
+        // Mouse mode 1 marks the cursor as a cross (4); the read-out is the
+        // only one: the chart shows no prompt of its own.
         EXPECT_EQ(fx.chart->getInt(2617), 4);
-        EXPECT_EQ(fx.chart->getInt(2622), 1);
+        EXPECT_EQ(fx.chart->getInt(2622), 0);
     }
 }
 
