@@ -757,7 +757,11 @@ bool Chart::fitTicks()
             widest = std::max(widest, fontWidth(label));
         if (x->ticker() && widest > 0) {
             // Every stacked axis's grid lines stand at the labels' ticks.
-            const int count = std::clamp(last->width() / (widest + 2 * labelHeight), 1, kMostXTicks);
+            int count = std::clamp(last->width() / (widest + 2 * labelHeight), 1, kMostXTicks);
+            if (last->width() == xTickWidth_)
+                count = std::min(count, xTickCount_);
+            xTickWidth_ = last->width();
+            xTickCount_ = count;
             for (QCPAxisRect* rect : rects_) {
                 QCPAxis* bottom = rect->axis(QCPAxis::atBottom);
                 if (bottom->ticker() && bottom->ticker()->tickCount() != count) {

@@ -132,6 +132,11 @@ private:
     std::vector<int> rectRows_;
     std::vector<double> weights_;
     QRect lastGrid_;
+    // The width the x ticks were last fitted to and the count taken then:
+    // at one width the count only goes down, so fitting comes to rest even
+    // where fewer ticks give wider labels (dates under the first label).
+    int xTickWidth_ = -1;
+    int xTickCount_ = 0;
     // The table text (the cursor read-out) on a layer of its own above
     // everything, so a redraw repaints only that layer.
     QCPLayer* readoutLayer_ = nullptr;

@@ -135,14 +135,14 @@ struct Fixture : AppTestRun {
     }
 
     // The sizes a data window's panes open at: the time series half the
-    // main window's height, the profile 330 pixels wide, each leaving the
-    // contour its share of a window too small for them.
+    // main window's height, the profile 330 pixels wide, each at most half
+    // (a third) of the room it divides with the contour.
     PaneSizes OpeningSizes(CChildFrame& w)
     {
-        const QWidget& inner = *w.InnerWindow();
-        const auto room = [](int extent, int least) { return extent - std::min(least, extent * 2 / 5); };
-        return {std::min(Frame().height() / 2, room(inner.height(), 200)), std::min(330, room(inner.width(), 300)),
-                true};
+        const QWidget& main = *w.InnerWindow()->centralWidget();
+        const int sharedHeight = main.height() + w.Pane(CChildFrame::kTimeSeriesPane)->height();
+        const int sharedWidth = main.width() + w.Pane(CChildFrame::kProfilePane)->width();
+        return {std::min(Frame().height() / 2, sharedHeight / 2), std::min(330, sharedWidth / 3), true};
     }
 
     // The window of the continuous raw (processed) document.
@@ -167,6 +167,31 @@ struct Fixture : AppTestRun {
     {
         (void)QTest::qWaitFor([&] { return static_cast<bool>(Near(SizesOf(w), sizes)); }, 60000);
         return Near(SizesOf(w), sizes);
+    }
+
+    // The window's panes once they have stopped moving: at their opening
+    // sizes, or below them where the frame had less room when it was first
+    // laid out (the opening sizes follow the room in steps of a tenth).
+    ::testing::AssertionResult AtRest(CChildFrame& w)
+    {
+        PaneSizes last;
+        int same = 0;
+        (void)QTest::qWaitFor(
+            [&] {
+                const PaneSizes now = SizesOf(w);
+                same = Near(now, last) ? same + 1 : 0;
+                last = now;
+                return same >= 10;
+            },
+            60000);
+        const PaneSizes now = SizesOf(w);
+        const PaneSizes opening = OpeningSizes(w);
+        if (same < 10 || !now.contourBesideProfile || now.timeSeriesHeight > opening.timeSeriesHeight + kSlack ||
+            now.profileWidth > opening.profileWidth + kSlack)
+            return ::testing::AssertionFailure() << "time series " << now.timeSeriesHeight << " (at most "
+                                                 << opening.timeSeriesHeight << "), profile " << now.profileWidth
+                                                 << " (at most " << opening.profileWidth << ")";
+        return ::testing::AssertionSuccess();
     }
 
     void Grab(const char* name)
@@ -272,7 +297,7 @@ TEST(ChildFrameLayout, AWorkspaceOpenedAgainShowsThePanesAsSaved)
         CChildFrame* w = f.Window(processed);
         ASSERT_NE(w, nullptr);
         f.Activate(w);
-        EXPECT_TRUE(f.SettlesAt(*w, f.OpeningSizes(*w)));
+        EXPECT_TRUE(f.AtRest(*w));
         before[processed] = SizesOf(*w);
         EXPECT_GT(before[processed].timeSeriesHeight, 150);
         EXPECT_GT(before[processed].profileWidth, 150);
