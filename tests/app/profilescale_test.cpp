@@ -196,7 +196,6 @@ TEST(ProfileScale, AnEmptyProfilePaneShowsTheRangeOfItsQuantityAfterAClear)
     ASSERT_TRUE(w.Ready());
     // The window opens on Speed, with no profile picked.
     ASSERT_TRUE(w.Values().empty());
-    SaveScreenshot(w.frame->grab().toImage(), "profilescale_speed_opening");
     const QCPRange speed(ContourQuantityOf(kSpeed).minimum, ContourQuantityOf(kSpeed).maximum);
 
     w.Main().Router().Execute(fw::cmd::kSelectProfile);
