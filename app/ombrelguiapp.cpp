@@ -20,6 +20,7 @@
 #include "framework/waitcursor.h"
 #include "platform/settings.h"
 #include "platform/shellservices.h"
+#include "rawexport/qmfile.h"
 #include "views/childframe.h"
 #include "views/conttsview.h"
 #include "views/profileview.h"
@@ -41,6 +42,22 @@
 #include <cstdio>
 
 namespace {
+
+// Whether the data file opens and is of a family this version reads; a
+// file that does not open has told why, one of the newest family is said
+// here.
+bool OfAFamilyThisVersionReads(const std::string& path)
+{
+    // Large: on the heap, closed and released after use.
+    auto file = std::make_unique<CQmFile>();
+    if (!file->OpenDataFile(path))
+        return false;
+    const bool newestFamily = file->GetConf().IsVl3rxFamily();
+    file->Close();
+    if (newestFamily)
+        fw::GetPrompter().Notify(COmbrelGUIApp::kNewestFamilyText, fw::PromptKind::Warning);
+    return !newestFamily;
+}
 
 COmbrelGUIApp* g_app = nullptr;
 
@@ -356,6 +373,10 @@ bool COmbrelGUIApp::LoadWorkspaceData(const std::string& path)
             ok = false;
         } else if (workspaceDataLoader_) {
             ok = workspaceDataLoader_(path);
+        } else if (!OfAFamilyThisVersionReads(path)) {
+            // A workspace may name a file "Open Data File" refuses: it is
+            // refused here too, and a fresh workspace takes its place.
+            ok = false;
         } else if (!ws || !ws->SetDataFile(path)) {
             // No raw or processed file of the name (a velocimeter file
             // opened alone): said, and the empty workspace stays.

@@ -84,6 +84,10 @@ constexpr Share kOpeningWidthShare{1, 3};
 constexpr Share kPersonShare{3, 5};
 // The room the opening sizes follow grows in steps of a tenth.
 constexpr int kRoomSteps = 10;
+// Below this width the named bars at the sides show their icons alone (with
+// the names in the tool tips): with names they would take most of a narrow
+// window from the contour.
+constexpr int kNamesBesideMinWidth = 760;
 
 int PaneIndex(int paneId)
 {
@@ -258,6 +262,7 @@ void CChildFrame::MakeToolBars()
         if (bar.namesBeside)
             t->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
+    FitBarNames();
     // Shown by class at activation.
     for (const fw::ChildToolBar& bar : fw::ChildToolBars())
         bars_->GetToolBar(bar.id)->hide();
@@ -267,6 +272,17 @@ void CChildFrame::MakeToolBars()
                 for (int id : h.buttons)
                     bars_->SetButtonHidden(toolbarId, id, true);
     });
+}
+
+void CChildFrame::FitBarNames()
+{
+    if (bars_ == nullptr || inner_ == nullptr)
+        return;
+    const Qt::ToolButtonStyle style =
+        inner_->width() >= kNamesBesideMinWidth ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    for (const fw::ChildToolBar& bar : fw::ChildToolBars())
+        if (QToolBar* t = bar.namesBeside ? bars_->GetToolBar(bar.id) : nullptr; t != nullptr && t->toolButtonStyle() != style)
+            t->setToolButtonStyle(style);
 }
 
 void CChildFrame::MakePanes()
@@ -402,7 +418,10 @@ bool CChildFrame::eventFilter(QObject* watched, QEvent* event)
         return QMdiSubWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::Resize:
-    case QEvent::Show: QueueRestorePaneSizes(); break;
+    case QEvent::Show:
+        FitBarNames();
+        QueueRestorePaneSizes();
+        break;
     case QEvent::ContextMenu: {
         // The bars have the kit's context menu; nothing else in the window
         // has one of the frame's (not the inner window's list of bars and

@@ -148,6 +148,8 @@ private:
     class DocumentCommands;
 
     void MakeToolBars();
+    // Names beside the icons of the named bars where the window has the room.
+    void FitBarNames();
     void MakePanes();
     void MakePaneViews();
     void SizePanes();

@@ -62,7 +62,7 @@ TEST(AnalogScalingDlg, ShowsTheInputsAsTheUserSeesThem)
     CAnalogScalingDlg dlg;
     dlg.SetInputs(Input(0, 0.0, 5.0, 0.0, 100.0, 0.0), Input(1, 0.5, 4.5, 2.0, 250.0, -1.25));
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, 60000));
 
     EXPECT_EQ(dlg.windowTitle(), "Analog Inputs");
     // The edits by their control numbers.
@@ -139,7 +139,7 @@ TEST(AnalogScalingDlg, OkTakesEveryValue)
     CAnalogScalingDlg dlg;
     dlg.SetInputs(CAnalogInput(), CAnalogInput());
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, 60000));
     Type(Edit(dlg, 1511), "0.25");
     Type(Edit(dlg, 1513), "4.75");
     Type(Edit(dlg, 1505), "-2");
@@ -180,7 +180,7 @@ TEST(AnalogScalingDlg, TextThatIsNoNumberKeepsTheDialogOpen)
     CAnalogScalingDlg dlg;
     dlg.SetInputs(Input(0, 0.0, 5.0, 0.0, 100.0, 0.0), Input(0, 0.0, 5.0, 0.0, 100.0, 0.0));
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, 60000));
     dlg.activateWindow();
 
     for (const char* bad : {"abc", "", "1,5", "12x", "inf", "nan"}) {

@@ -49,7 +49,7 @@ void Grab(QWidget& w, const char* name)
     QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
     w.adjustSize();
     w.show();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w, 60000));
     EXPECT_TRUE(w.grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/") + QLatin1String(name)));
     w.hide();
 }

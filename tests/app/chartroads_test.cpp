@@ -5,6 +5,7 @@
 // roll, a direction profile) inside their frames, and the colour legend
 // beside its labels. Pictures go to the build's screenshots/.
 #include "apptestrun.h"
+#include "queuedcalls.h"
 
 #include "app/dialogs/opensegmentdlg.h"
 #include "app/mainframe.h"
@@ -73,6 +74,17 @@ double One(pe::ChartApi& chart, int id)
     return v.empty() ? 0.0 : v[0];
 }
 
+// Counts the paints of the widget it watches.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // The program started on the sample deployment, opened the way a user
 // opens it; the raw data window's contour, time-series and profile views.
 struct SampleWindow : AppTestRun {
@@ -84,7 +96,7 @@ struct SampleWindow : AppTestRun {
         Start();
         Main().resize(1200, 800);
         Main().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main(), 60000));
         prompter.ChooseOpen(S(path));
         prompter.RunDialog([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
         Main().Router().Execute(fw::cmd::kOpenDataFile);
@@ -97,7 +109,16 @@ struct SampleWindow : AppTestRun {
         doc = dynamic_cast<CContTSDoc*>(docs.front());
         frame = dynamic_cast<CChildFrame*>(app->ContinuousRawTemplate()->GetFrames(*docs.front()).at(0));
         contour = frame != nullptr ? dynamic_cast<CPEContourView*>(frame->MainView()) : nullptr;
-        QTest::qWait(300);
+        if (contour == nullptr || contour->ImageWindow() == nullptr) {
+            ADD_FAILURE() << "no contour";
+            return;
+        }
+        contour->ImageWindow()->installEventFilter(&imagePaints);
+        // The window laid out and its contour drawn over the data.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return Ready() && GridLaidOut() && contour->Grid().GetVisibleRows() > 1; },
+                                    60000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return imagePaints.paints > 0; }, 60000));
+        EXPECT_TRUE(testwait::PostedEventsRun());
     }
 
     CMainFrame& Main() { return *app->GetMainFrame(); }
@@ -107,10 +128,27 @@ struct SampleWindow : AppTestRun {
                frame->TimeSeriesView() != nullptr && frame->TimeSeriesView()->GetGraph() != nullptr &&
                frame->ProfileView() != nullptr && frame->ProfileView()->GetGraph() != nullptr;
     }
+    // The contour's grid rectangle, set once the chart is laid out.
+    bool GridLaidOut()
+    {
+        const std::vector<std::int32_t> grid = contour->GetGraph()->GetChart()->getInts(3049);
+        return grid.size() == 4u && grid[2] > grid[0] && grid[3] > grid[1];
+    }
+    // A command of the quantity buttons: the image is painted anew and what
+    // its paint queues (the read-out, the chart's redraw) has run.
     void Command(int id)
     {
+        const int before = imagePaints.paints;
         Main().Router().Execute(id);
-        QTest::qWait(150);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return imagePaints.paints > before; }, 60000)) << id;
+        EXPECT_TRUE(testwait::PostedEventsRun());
+    }
+    // "Select Profile": the frame's selection mode changes.
+    void ToggleSelectProfile()
+    {
+        const int before = frame->GetSelectionMode();
+        Main().Router().Execute(kSelectProfile);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetSelectionMode() != before; }, 60000));
     }
     // A point of the contour's grid (fractions across and down), in the
     // main window's coordinates.
@@ -131,8 +169,15 @@ struct SampleWindow : AppTestRun {
         QTest::mouseMove(w, GridPoint((fx0 + fx1) / 2, (fy0 + fy1) / 2));
         QTest::mouseMove(w, GridPoint(fx1, fy1));
         QTest::mouseRelease(w, Qt::LeftButton, {}, GridPoint(fx1, fy1));
-        QTest::qWait(200);
+        // The zoom taken and the pick the release queues run (it picks
+        // nothing after a zoom).
+        EXPECT_TRUE(QTest::qWaitFor([this] { return contour->IsZoomed(); }, 60000));
+        MessagesHandled();
     }
+    // The messages and calls posted so far have run, and those they posted
+    // in turn (the ranges relayed to the panes, the time point told the
+    // profile, the charts' redraws).
+    void MessagesHandled() { EXPECT_TRUE(testwait::PostedEventsRun()); }
     std::string Readout()
     {
         std::string shown;
@@ -157,6 +202,7 @@ struct SampleWindow : AppTestRun {
     CContTSDoc* doc = nullptr;
     CChildFrame* frame = nullptr;
     CPEContourView* contour = nullptr;
+    PaintCounter imagePaints;
 };
 
 // The number after "Value:" in a read-out.
@@ -173,10 +219,10 @@ TEST(ChartRoads, TheReadoutShowsTheValueOfTheQuantityDrawn)
 {
     SampleWindow w;
     ASSERT_TRUE(w.Ready());
-    w.Command(kSelectProfile);
+    w.ToggleSelectProfile();
     w.Command(kDirection);
     QTest::mouseMove(w.Main().windowHandle(), w.GridPoint(0.37, 0.45));
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return w.Readout().find("Value:") != std::string::npos; }, 60000);
     const double direction = ReadoutValue(w.Readout());
     EXPECT_NEAR(direction, w.ValueUnderMouse(kDirectionCode), 0.0005);
 
@@ -190,7 +236,7 @@ TEST(ChartRoads, TheReadoutShowsTheValueOfTheQuantityDrawn)
 
     // With the selection mode off there is no read-out, and none is left
     // standing over another quantity.
-    w.Command(kSelectProfile);
+    w.ToggleSelectProfile();
     w.Command(kSpeed);
     EXPECT_EQ(w.Readout(), "");
 }
@@ -201,7 +247,7 @@ TEST(ChartRoads, ZoomOutTakesTheTimeSeriesAndProfileBackWithTheContour)
     ASSERT_TRUE(w.Ready());
     // A profile to see its depth range.
     fw::PostUserMessage(w.contour, fw::msg::kMovePlayback, 0, 200);
-    QTest::qWait(200);
+    w.MessagesHandled();
     pe::ChartApi& ts = *w.frame->TimeSeriesView()->GetGraph()->GetChart();
     pe::ChartApi& profile = *w.frame->ProfileView()->GetGraph()->GetChart();
     const CContourData& grid = w.contour->Grid();
@@ -227,7 +273,8 @@ TEST(ChartRoads, ZoomOutTakesTheTimeSeriesAndProfileBackWithTheContour)
     EXPECT_TRUE(zoomOut->isEnabled());
     dynamic_cast<QWidget*>(w.contour->GetGraph()->GetChart())->setFocus();
     zoomOut->trigger();
-    QTest::qWait(200);
+    (void)QTest::qWaitFor([&] { return w.contour->GetGraph()->GetChart()->getInt(3283) == 0; }, 60000);
+    w.MessagesHandled();
     EXPECT_EQ(w.contour->GetGraph()->GetChart()->getInt(3283), 0);
     EXPECT_NEAR(One(ts, 3620), fullFrom, 1e-6);
     EXPECT_NEAR(One(ts, 3625), fullTo, 1e-6);
@@ -243,7 +290,25 @@ TEST(ChartRoads, ATimeAxisZoomedToHoursShowsTheDate)
     ASSERT_TRUE(w.Ready());
     // About three hours of the three days, over midnight of the first day.
     w.ZoomContour(0.31, 0.2, 0.356, 0.8);
-    for (CPEView* view : {static_cast<CPEView*>(w.contour), w.frame->TimeSeriesView()}) {
+    const std::vector<CPEView*> views = {w.contour, w.frame->TimeSeriesView()};
+    // Both axes redrawn over the hours, their labels made.
+    (void)QTest::qWaitFor(
+        [&] {
+            for (CPEView* view : views) {
+                pe::Chart* chart = RealChart(view->GetGraph());
+                if (chart == nullptr)
+                    return false;
+                QCPAxis* x = chart->axisRects().back()->axis(QCPAxis::atBottom);
+                const QVector<QString> labels = x->tickVectorLabels();
+                if (x->range().size() >= 0.5 || labels.size() < 2 || !labels.front().contains('\n') ||
+                    std::none_of(labels.begin(), labels.end(),
+                                 [](const QString& l) { return l.startsWith(QStringLiteral("00:00")); }))
+                    return false;
+            }
+            return true;
+        },
+        60000);
+    for (CPEView* view : views) {
         pe::Chart* chart = RealChart(view->GetGraph());
         ASSERT_NE(chart, nullptr);
         QCPAxis* x = chart->axisRects().back()->axis(QCPAxis::atBottom);
@@ -269,16 +334,26 @@ TEST(ChartRoads, ConstantSeriesStandInsideTheirFrames)
     // The attitude axis: heading 0, pitch 0.3 and roll -0.2 the whole time.
     pe::Chart* ts = RealChart(w.frame->TimeSeriesView()->GetGraph());
     ASSERT_NE(ts, nullptr);
-    ASSERT_EQ(ts->axisRects().size(), 2u);
-    QCPAxisRect* attitude = ts->axisRects()[1];
-    const QCPAxis* heading = attitude->axis(QCPAxis::atLeft);
-    const QCPAxis* tilt = attitude->axis(QCPAxis::atRight);
     // Each value lies some pixels inside the frame, not on it.
     const auto inside = [](const QCPAxis* axis, double v) {
         const double px = axis->coordToPixel(v);
         const QRect r = axis->axisRect()->rect();
         return px > r.top() + 3 && px < r.bottom() - 3;
     };
+    // The time series laid out over the data.
+    (void)QTest::qWaitFor(
+        [&] {
+            if (ts->axisRects().size() != 2)
+                return false;
+            QCPAxisRect* a = ts->axisRects()[1];
+            return inside(a->axis(QCPAxis::atLeft), 0.0) && inside(a->axis(QCPAxis::atRight), 0.3) &&
+                   inside(a->axis(QCPAxis::atRight), -0.2);
+        },
+        60000);
+    ASSERT_EQ(ts->axisRects().size(), 2u);
+    QCPAxisRect* attitude = ts->axisRects()[1];
+    const QCPAxis* heading = attitude->axis(QCPAxis::atLeft);
+    const QCPAxis* tilt = attitude->axis(QCPAxis::atRight);
     EXPECT_TRUE(inside(heading, 0.0));
     EXPECT_TRUE(inside(tilt, 0.3)) << tilt->range().lower << " " << tilt->range().upper;
     EXPECT_TRUE(inside(tilt, -0.2)) << tilt->range().lower << " " << tilt->range().upper;
@@ -288,10 +363,21 @@ TEST(ChartRoads, ConstantSeriesStandInsideTheirFrames)
     // the file's rounding.
     w.Command(kDirection);
     fw::PostUserMessage(w.contour, fw::msg::kMovePlayback, 0, 120);
-    QTest::qWait(300);
+    w.MessagesHandled();
     pe::Chart* profile = RealChart(w.frame->ProfileView()->GetGraph());
     ASSERT_NE(profile, nullptr);
     const QCPAxis* value = profile->axisRects().front()->axis(QCPAxis::atBottom);
+    // The profile drawn.
+    (void)QTest::qWaitFor(
+        [&] {
+            const std::vector<float> v = profile->getFloats(2135);
+            if (v.empty())
+                return false;
+            const auto [l, h] = std::minmax_element(v.begin(), v.end());
+            const QRect box = profile->axisRects().front()->rect();
+            return value->coordToPixel(*l) > box.left() + 3 && value->coordToPixel(*h) < box.right() - 3;
+        },
+        60000);
     const std::vector<float> values = profile->getFloats(2135);
     ASSERT_FALSE(values.empty());
     const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
@@ -311,16 +397,31 @@ TEST(ChartRoads, TheColourLegendStandsBesideWholeLabels)
         pe::Chart* chart = RealChart(w.contour->GetGraph());
         ASSERT_NE(chart, nullptr);
         QCPAxis* colour = chart->axisRects().front()->axis(QCPAxis::atRight);
-        ASSERT_TRUE(colour->visible());
-        const QFontMetrics metrics(colour->tickLabelFont());
         int widest = 0;
-        for (const QString& label : colour->tickVectorLabels())
-            widest = std::max(widest, metrics.horizontalAdvance(label));
+        int labelsEnd = 0;
+        QRect legend;
+        const auto measure = [&] {
+            const QFontMetrics metrics(colour->tickLabelFont());
+            widest = 0;
+            for (const QString& label : colour->tickVectorLabels())
+                widest = std::max(widest, metrics.horizontalAdvance(label));
+            // Where the labels end: beyond the grid, the ticks and their
+            // padding.
+            labelsEnd = colour->axisRect()->rect().right() + colour->offset() + colour->tickLengthOut() +
+                        colour->tickLabelPadding() + widest;
+            legend = w.contour->LegendWindow()->geometry();
+        };
+        // The legend placed beside the labels of the quantity drawn.
+        (void)QTest::qWaitFor(
+            [&] {
+                measure();
+                return colour->visible() && widest > 0 && labelsEnd < legend.left() &&
+                       legend.right() <= chart->width() - 1;
+            },
+            60000);
+        measure();
+        ASSERT_TRUE(colour->visible());
         ASSERT_GT(widest, 0);
-        // Where the labels end: beyond the grid, the ticks and their padding.
-        const int labelsEnd = colour->axisRect()->rect().right() + colour->offset() + colour->tickLengthOut() +
-                              colour->tickLabelPadding() + widest;
-        const QRect legend = w.contour->LegendWindow()->geometry();
         EXPECT_LT(labelsEnd, legend.left());
         EXPECT_LE(legend.right(), chart->width() - 1);
     }

@@ -10,6 +10,7 @@
 #include "app/mydoctemplate.h"
 #include "app/ombrelguiapp.h"
 #include "appsession.h"
+#include "queuedcalls.h"
 #include "documents/conttsdoc.h"
 #include "documents/graphdata.h"
 #include "framework/commandrouter.h"
@@ -21,6 +22,7 @@
 #include "rawexport/exportselection.h"
 #include "testdata/sampledeployment.h"
 #include "testdata/times.h"
+#include "charts/chartapi.h"
 #include "charts/pegraph.h"
 #include "charts/peview.h"
 #include "views/childframe.h"
@@ -91,7 +93,9 @@ std::vector<double> Drawn(COmbrelGUIApp& app, CContTSDoc& doc)
     auto* frame = frames.empty() ? nullptr : dynamic_cast<CChildFrame*>(frames.front());
     if (!frame)
         return out;
-    QApplication::processEvents();
+    // What the window has posted for itself (the ranges relayed to the
+    // panes) has run.
+    EXPECT_TRUE(testwait::PostedEventsRun());
     AddChartRanges(dynamic_cast<CPEView*>(frame->MainView()), out);
     AddChartRanges(frame->TimeSeriesView(), out);
     return out;
@@ -149,8 +153,21 @@ TEST(DataSetValues, AFileHoldsWhatItHoldsAloneWhateverWasOpenedBefore)
             CMainFrame& frame = *s.app->GetMainFrame();
             frame.resize(1100, 760);
             frame.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-            QTest::qWait(300);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 60000));
+            // The raw window laid out, its contour's grid placed.
+            const auto frames = s.app->ContinuousRawTemplate()->GetFrames(*doc);
+            auto* child = frames.empty() ? nullptr : dynamic_cast<CChildFrame*>(frames.front());
+            ASSERT_NE(child, nullptr);
+            auto* contour = dynamic_cast<CPEView*>(child->MainView());
+            ASSERT_NE(contour, nullptr);
+            ASSERT_NE(contour->GetGraph(), nullptr);
+            const auto placed = [contour] {
+                const std::vector<std::int32_t> grid = contour->GetGraph()->GetChart()->getInts(3049);
+                return grid.size() == 4u && grid[2] > grid[0] && grid[3] > grid[1];
+            };
+            (void)QTest::qWaitFor(placed, 60000);
+            EXPECT_TRUE(placed());
+            EXPECT_TRUE(testwait::PostedEventsRun());
             QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
             EXPECT_TRUE(frame.grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/datasetvalues_fine_raw.png")));
         }

@@ -52,6 +52,7 @@
 #include <qcustomplot.h>
 
 #include <algorithm>
+#include <utility>
 #include <functional>
 #include <set>
 #include <string>
@@ -224,6 +225,45 @@ TEST(FirstScreen, EveryPaneKeepsAShareAndTheContourItsPlotArea)
                              << got.room.height() << ", time series " << got.timeSeries << ", profile "
                              << got.profile << ", plot " << got.plot.width() << "x" << got.plot.height();
         Save(s.Main().grab().toImage(), size.width() == 1100 ? "firstscreen_1100x760" : "firstscreen_800x600");
+    }
+}
+
+// The quantity bars at the sides show their names where the window has the
+// room, and their icons alone (names in the tool tips) where the names
+// would take the contour's room: at the first start's size and at a small
+// screen's, with the "Properties" pane open.
+TEST(FirstScreen, TheQuantityBarsShowTheirNamesWhereThereIsRoom)
+{
+    for (const auto& [size, named] : {std::pair{QSize(1280, 800), true}, std::pair{QSize(800, 600), false}}) {
+        Sample s(size);
+        ASSERT_NE(s.frame, nullptr);
+        ASSERT_TRUE(s.WaitFor([&] { return s.ContourReady(); }));
+        s.Router().Execute(fw::cmd::kPaneProperties);
+        QDockWidget* properties = s.Main().findChild<QDockWidget*>(QStringLiteral("pane_32960"));
+        ASSERT_NE(properties, nullptr);
+        ASSERT_TRUE(s.WaitFor([&] { return properties->isVisible(); }));
+        std::vector<QToolBar*> bars;
+        for (QToolBar* bar : s.frame->findChildren<QToolBar*>())
+            if (bar->isVisible() && (bar->windowTitle() == QStringLiteral("Current") ||
+                                     bar->windowTitle() == QStringLiteral("Profile")))
+                bars.push_back(bar);
+        ASSERT_EQ(bars.size(), 2u) << size.width();
+        const Qt::ToolButtonStyle wanted = named ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+        EXPECT_TRUE(s.WaitFor([&] {
+            return std::all_of(bars.begin(), bars.end(), [&](QToolBar* b) { return b->toolButtonStyle() == wanted; });
+        })) << size.width();
+        for (QToolBar* bar : bars)
+            for (QAction* a : bar->actions())
+                if (!a->isSeparator() && a->isVisible())
+                    EXPECT_FALSE(a->toolTip().isEmpty()) << S(bar->windowTitle());
+        // And the panes keep their shares with the bars as they are.
+        const bool settled = s.WaitFor([&] { return Usable(SharesOf(s)); });
+        const Shares got = SharesOf(s);
+        EXPECT_TRUE(settled) << size.width() << "x" << size.height() << ": room " << got.room.width() << "x"
+                             << got.room.height() << ", time series " << got.timeSeries << ", profile "
+                             << got.profile << ", plot " << got.plot.width() << "x" << got.plot.height();
+        if (!named)
+            Save(s.Main().grab().toImage(), "firstscreen_800x600_icon_bars");
     }
 }
 

@@ -68,7 +68,9 @@ protected:
         auto frame = std::make_unique<CMainFrame>();
         EXPECT_TRUE(frame->Create());
         frame->RestorePlacement();
-        QApplication::processEvents();
+        // What the placement posted (the layout of the bars and panes) is
+        // delivered before the tests look.
+        QCoreApplication::sendPostedEvents();
         return frame;
     }
 
@@ -80,7 +82,8 @@ protected:
         child->setWindowTitle(title);
         child->show();
         frame.MdiArea()->setActiveSubWindow(child);
-        QApplication::processEvents();
+        (void)QTest::qWaitFor([&] { return frame.MdiArea()->activeSubWindow() == child && child->isVisible(); }, 60000);
+        EXPECT_EQ(frame.MdiArea()->activeSubWindow(), child);
         return child;
     }
 
@@ -152,7 +155,7 @@ TEST_F(MainFrameTest, MenusSwapBetween128And129AsAChildIsActivated)
 
     child->close();
     delete child;
-    QApplication::processEvents();
+    (void)QTest::qWaitFor([&] { return frame->CurrentMenu() == 128; }, 60000);
     EXPECT_EQ(frame->CurrentMenu(), 128);
     EXPECT_EQ(Describe(frame->menuBar()->actions()), kMenu128);
 }
@@ -262,7 +265,7 @@ TEST_F(MainFrameTest, CommandsWithoutHandlerAreDisabledAndKeysReachTheirCommands
 
     frame->activateWindow();
     QApplication::setActiveWindow(frame.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get(), 60000));
     const std::pair<Qt::Key, int> keys[] = {
         {Qt::Key_N, 57600}, {Qt::Key_O, 57601}, {Qt::Key_S, 32841}, {Qt::Key_P, 57607}};
     for (const auto& [key, id] : keys) {
@@ -294,9 +297,11 @@ TEST_F(MainFrameTest, StatusBarShowsCompanyMessageAndGreyLockPanesWithProgressBe
     EXPECT_FALSE(num->isEnabled());
 
     frame->ShowProgress("Processing data...  ");
-    QApplication::processEvents();
     CTextProgressCtrl* bar = frame->Progress().Control();
     ASSERT_NE(bar, nullptr);
+    // The status bar laid out with the progress bar in it.
+    (void)QTest::qWaitFor([&] { return bar->width() == 300 && company->x() < bar->x() && bar->x() < message->x(); },
+                    60000);
     EXPECT_EQ(bar->width(), 300);
     EXPECT_LT(company->x(), bar->x());
     EXPECT_LT(bar->x(), message->x());
@@ -362,18 +367,18 @@ TEST_F(MainFrameTest, EmptySettingsGiveTheClosedPaneTabsAtTheBottomAndTheme2)
 
     // The pane's command, and the tab at the edge, bring it back.
     frame->Router().Action(32960)->trigger();
-    QApplication::processEvents();
+    (void)QTest::qWaitFor([&] { return pane->isVisible() && !frame->PaneTabButton()->isVisible(); }, 60000);
     EXPECT_TRUE(pane->isVisible());
     EXPECT_FALSE(frame->PaneTabButton()->isVisible());
     ASSERT_NE(CPropertiesGrid::Instance().GetWidget(), nullptr);
     EXPECT_TRUE(pane->isAncestorOf(CPropertiesGrid::Instance().GetWidget()));
     SaveShot(*frame, QStringLiteral("mainframe_properties.png"));
     frame->Router().Action(32818)->trigger(); // Auto Hide All
-    QApplication::processEvents();
+    (void)QTest::qWaitFor([&] { return pane->isHidden() && frame->PaneTabButton()->isVisible(); }, 60000);
     EXPECT_TRUE(pane->isHidden());
     EXPECT_TRUE(frame->PaneTabButton()->isVisible());
     QTest::mouseClick(frame->PaneTabButton(), Qt::LeftButton);
-    QApplication::processEvents();
+    (void)QTest::qWaitFor([&] { return pane->isVisible(); }, 60000);
     EXPECT_TRUE(pane->isVisible());
     // "&Help" finds no pane and does nothing.
     frame->Router().Action(32961)->trigger();
@@ -424,7 +429,7 @@ TEST_F(MainFrameTest, ShowTabsAndTheAlignmentsMoveTheTabs)
     EXPECT_EQ(frame->MdiArea()->activeSubWindow()->windowTitle(), QStringLiteral("Raw profiles"));
     menu->close();
     frame->Router().Action(32938)->trigger();
-    QApplication::processEvents();
+    (void)QTest::qWaitFor([&] { return frame->MdiArea()->subWindowList().size() == 1; }, 60000);
     ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1);
     EXPECT_EQ(frame->MdiArea()->subWindowList()[0]->windowTitle(), QStringLiteral("Processed profiles"));
 }
@@ -443,7 +448,21 @@ TEST_F(MainFrameTest, ThemesChangeBarsPanesAndGridTogether)
     QColor previousWindow;
     for (const ThemeCase& c : cases) {
         frame->Router().Action(c.command)->trigger();
-        QApplication::processEvents();
+        // The theme taken, its style and palette spread to the bars and
+        // panes.
+        (void)QTest::qWaitFor(
+            [&] {
+                if (frame->Theme() != c.command - 33081 ||
+                    frame->palette().color(QPalette::Window) == previousWindow)
+                    return false;
+                for (QWidget* w : std::initializer_list<QWidget*>{frame->StandardBar(), frame->DataBar(),
+                                                                  frame->PropertiesPane(), grid, frame->statusBar()})
+                    if (w->style()->name().toLower().toStdString() != c.style ||
+                        w->palette().color(QPalette::Window) != frame->palette().color(QPalette::Window))
+                        return false;
+                return true;
+            },
+            60000);
         EXPECT_EQ(frame->Theme(), c.command - 33081);
         for (QWidget* w : std::initializer_list<QWidget*>{frame->StandardBar(), frame->DataBar(),
                                                           frame->PropertiesPane(), grid, frame->statusBar()}) {
@@ -463,7 +482,7 @@ TEST_F(MainFrameTest, ClosingWithCancelStillSavesAndTheNextStartRestoresTheMaxim
     {
         auto frame = MakeFrame();
         frame->showMaximized();
-        QApplication::processEvents();
+        (void)QTest::qWaitFor([&] { return frame->isMaximized() && frame->isVisible(); }, 60000);
         frame->SetCloseQuery([] { return fw::GetPrompter().AskYesNoCancel("Save changes to Untitled?") != fw::Answer::Cancel; });
         prompter_.AnswerYesNoCancel(fw::Answer::Cancel, "Save changes");
         EXPECT_FALSE(frame->close());
@@ -532,7 +551,17 @@ TEST_F(MainFrameTest, ViewModesMaximiseOrMinimiseRawAndProcessedWindows)
         {32905, 2, false, true}, {32906, 1, true, true}, {32907, 0, true, false}};
     for (const ModeCase& c : cases) {
         frame->Router().Action(c.command)->trigger();
-        QApplication::processEvents();
+        // The data windows arranged for the mode.
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const CMainFrame::DataFrame& f : frames) {
+                    const bool maximised = f.processed ? c.processedMaximised : c.rawMaximised;
+                    if (f.frame->isMaximized() != maximised || f.frame->isMinimized() == maximised)
+                        return false;
+                }
+                return frame->GetViewMode() == c.mode;
+            },
+            60000);
         frame->Router().UpdateAll();
         EXPECT_EQ(frame->GetViewMode(), c.mode);
         EXPECT_TRUE(frame->Router().Action(c.command)->isChecked());

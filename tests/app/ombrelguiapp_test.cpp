@@ -234,7 +234,8 @@ TEST(OmbrelGUIAppStartUp, ADataFileIsOpenedAsOpenDataFileOnceTheWindowShows)
         });
         ASSERT_TRUE(f.app->InitInstance(S(data)));
         EXPECT_TRUE(opened.empty());
-        QApplication::processEvents();
+        // Opened once the event loop runs and the window shows.
+        (void)QTest::qWaitFor([&] { return !opened.empty(); }, 60000);
         EXPECT_EQ(opened, std::vector<std::string>{S(data)});
         EXPECT_TRUE(shownWhenOpened);
         EXPECT_EQ(f.app->GetWorkspace()->GetTitle(), "Untitled");
@@ -617,7 +618,8 @@ TEST(StartPage, TheLinkGoesToTheShellAndOnlyWebAddressesAreLinks)
 
     f.Frame().resize(900, 600);
     frame->showMaximized();
-    QApplication::processEvents();
+    (void)QTest::qWaitFor([&] { return frame->isMaximized() && frame->isVisible(); }, 60000);
+    EXPECT_TRUE(frame->isMaximized());
     QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
     EXPECT_TRUE(f.Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/start_page.png")));
 }

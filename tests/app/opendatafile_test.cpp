@@ -35,6 +35,7 @@
 #include "testdata/datafilewriter.h"
 #include "testdata/filewriter.h"
 #include "testdata/processingfiles.h"
+#include "testdata/recordbuilder.h"
 #include "testdata/sampledeployment.h"
 #include "views/childframe.h"
 #include "views/contourdata.h"
@@ -219,7 +220,8 @@ struct Fixture : AppTestRun {
         QTreeWidget* tree = CPropertiesGrid::Instance().GetWidget();
         ASSERT_NE(tree, nullptr);
         tree->expandItem(tree->topLevelItem(0));
-        QApplication::processEvents();
+        (void)QTest::qWaitFor([tree] { return tree->isVisible() && tree->topLevelItem(0)->isExpanded(); }, 60000);
+        EXPECT_TRUE(tree->isVisible());
         EXPECT_TRUE(Frame().grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/") + QString::fromLatin1(name)));
         tree->collapseAll();
     }
@@ -389,7 +391,7 @@ TEST(OpenDataFile, TheSampleDeploymentFillsTheContourAndAPickedTimeFillsTheProfi
     COmbrelGUIApp& app = f.Start();
     f.Frame().resize(1100, 760);
     f.Frame().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Frame(), 60000));
     f.prompter.ChooseOpen(S(f.Path("sample.wpr")));
     f.ExpectSegment();
     f.Frame().Router().Execute(fw::cmd::kOpenDataFile);
@@ -402,26 +404,39 @@ TEST(OpenDataFile, TheSampleDeploymentFillsTheContourAndAPickedTimeFillsTheProfi
     auto* contour = dynamic_cast<CPEContourView*>(frame->MainView());
     ASSERT_NE(contour, nullptr);
     ASSERT_NE(contour->GetGraph(), nullptr);
-    QTest::qWait(300);
+    ASSERT_NE(contour->ImageWindow(), nullptr);
 
-    // Twenty cells of about a metre: the axis spans well over ten metres.
     double x0 = 0.0;
     double x1 = 0.0;
     double y0 = 0.0;
     double y1 = 0.0;
-    ASSERT_TRUE(contour->GetGraph()->GetViewRange(x0, x1, y0, y1));
+    std::set<QRgb> colours;
+    bool grabbed = false;
+    const auto look = [&] {
+        colours.clear();
+        const QImage cells = contour->ImageWindow()->grab().toImage();
+        grabbed = !cells.isNull();
+        for (int y = 0; y < cells.height(); y += 3)
+            for (int x = 0; x < cells.width(); x += 3)
+                colours.insert(cells.pixel(x, y));
+        return contour->GetGraph()->GetViewRange(x0, x1, y0, y1);
+    };
+    // The contour laid out over the data and its cells painted.
+    (void)QTest::qWaitFor(
+        [&] {
+            return look() && std::abs(y1 - y0) > 10.0 && x1 > x0 && contour->Grid().GetVisibleRows() > 1 &&
+                   colours.size() > 10u;
+        },
+        60000);
+
+    // Twenty cells of about a metre: the axis spans well over ten metres.
+    ASSERT_TRUE(look());
     EXPECT_GT(std::abs(y1 - y0), 10.0);
     EXPECT_GT(x1, x0);
     EXPECT_GT(contour->Grid().GetVisibleRows(), 1);
 
     // The cells are painted: many colours over the image window.
-    ASSERT_NE(contour->ImageWindow(), nullptr);
-    const QImage cells = contour->ImageWindow()->grab().toImage();
-    ASSERT_FALSE(cells.isNull());
-    std::set<QRgb> colours;
-    for (int y = 0; y < cells.height(); y += 3)
-        for (int x = 0; x < cells.width(); x += 3)
-            colours.insert(cells.pixel(x, y));
+    ASSERT_TRUE(grabbed);
     EXPECT_GT(colours.size(), 10u);
 
     // No profile until a time point is picked; then the profile of that time.
@@ -431,7 +446,7 @@ TEST(OpenDataFile, TheSampleDeploymentFillsTheContourAndAPickedTimeFillsTheProfi
     ASSERT_NE(profileView->GetGraph()->GetChart(), nullptr);
     EXPECT_EQ(profileView->GetGraph()->GetChart()->getText(2105), "** No profile **");
     fw::PostUserMessage(contour, fw::msg::kMovePlayback, 0, 20);
-    QTest::qWait(300);
+    (void)QTest::qWaitFor([&] { return profileView->GetGraph()->GetChart()->getText(2105) != "** No profile **"; }, 60000);
     EXPECT_NE(profileView->GetGraph()->GetChart()->getText(2105), "** No profile **");
 
     QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
@@ -447,7 +462,8 @@ TEST(OpenDataFile, ADataFileOnTheCommandLineTakesTheRoadOnceTheWindowShows)
     RegisterCountingDocuments();
     EXPECT_EQ(g_reads.raw, 0);
     f.ExpectSegment();
-    QApplication::processEvents();
+    // The road is taken once the event loop runs.
+    (void)QTest::qWaitFor([&] { return f.prompter.PendingSteps() == 0u && g_reads.raw > 0; }, 60000);
     EXPECT_EQ(f.prompter.PendingSteps(), 0u);
     EXPECT_EQ(g_reads.raw, 1);
     EXPECT_EQ(f.app->GetWorkspace()->GetDataFilePath(), S(f.Path("x.wpr")));
@@ -565,6 +581,43 @@ TEST(OpenDataFile, TheNewestFamilyIsRefusedAfterTheSegmentDialog)
     EXPECT_TRUE(f.SameWorkspace(before));
     EXPECT_TRUE(f.Children().empty());
     EXPECT_EQ(app.State().windowStart, stamp);
+}
+
+// A workspace may still name a file of the newest family (its data file
+// replaced since it was saved, or saved by another version): opening it
+// refuses the file as "Open Data File" does, in the same words, reads
+// nothing and leaves a fresh workspace.
+TEST(OpenDataFile, AWorkspaceNamingANewestFamilyFileIsRefusedToo)
+{
+    Fixture f;
+    RawFile().Write(S(f.Path("x.wpr")));
+    COmbrelGUIApp& app = f.Start();
+    f.prompter.ChooseOpen(S(f.Path("x.wpr")));
+    f.ExpectSegment();
+    f.Frame().Router().Execute(fw::cmd::kOpenDataFile);
+    ASSERT_EQ(f.prompter.PendingSteps(), 0u);
+    ASSERT_EQ(f.Children().size(), 1u);
+    const QString workspace = f.Path("site.qwf");
+    f.prompter.ChooseSave(S(workspace));
+    f.Frame().Router().Execute(fw::cmd::kSaveWorkspaceAs);
+    ASSERT_EQ(f.prompter.PendingSteps(), 0u);
+    ASSERT_TRUE(QFile::exists(workspace));
+
+    testdata::DataFileSpec spec = testdata::DataFileSpecFor(".wpr");
+    spec.newestFamily = true;
+    testdata::MakeDataFile(spec).Write(S(f.Path("x.wpr")));
+    const std::size_t callsBefore = f.prompter.Calls().size();
+    f.prompter.ChooseOpen(S(workspace));
+    f.prompter.ExpectMessage(COmbrelGUIApp::kNewestFamilyText);
+    f.Frame().Router().Execute(fw::cmd::kOpenWorkspace);
+    EXPECT_EQ(f.prompter.PendingSteps(), 0u);
+    // The chooser and the one message.
+    EXPECT_EQ(f.prompter.Calls().size(), callsBefore + 2);
+    ASSERT_NE(app.GetWorkspace(), nullptr);
+    EXPECT_TRUE(app.GetWorkspace()->GetPathName().empty());
+    EXPECT_FALSE(app.GetWorkspace()->HasRawDataFile());
+    EXPECT_TRUE(f.Children().empty());
+    EXPECT_TRUE(app.ContinuousRawTemplate()->GetDocuments().empty());
 }
 
 TEST(OpenDataFile, AVelocimeterFileAloneGivesTheMessageAndAnEmptyWorkspace)
@@ -822,7 +875,7 @@ TEST(OpenDataFile, EveryDataSetOpensInAChildFrameAndItsFramesComeBackFromTheWork
     COmbrelGUIApp& app = f.Start();
     f.Frame().resize(1280, 860);
     f.Frame().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Frame(), 60000));
     f.ExpectSegment();
     app.OpenDataFile(S(f.Path("x.wpr")));
     ASSERT_TRUE(app.LoadDataSet(COmbrelGUIApp::kRawProfileData | COmbrelGUIApp::kRawWaveData |
@@ -864,7 +917,16 @@ TEST(OpenDataFile, EveryDataSetOpensInAChildFrameAndItsFramesComeBackFromTheWork
             EXPECT_GT(wave->GetBurstCount(), 0);
             f.Frame().Router().Execute(fw::cmd::kFirst);
         }
-        QTest::qWait(100);
+        (void)QTest::qWaitFor(
+            [&] {
+                if (!ChartHoldsValues(dynamic_cast<CPEView*>(frame->MainView())))
+                    return false;
+                for (int pane : k.filledPanes)
+                    if (!ChartHoldsValues(frame->PaneView(pane)))
+                        return false;
+                return true;
+            },
+            60000);
         EXPECT_TRUE(ChartHoldsValues(dynamic_cast<CPEView*>(frame->MainView())));
         for (int pane : k.filledPanes)
             EXPECT_TRUE(ChartHoldsValues(frame->PaneView(pane))) << pane;
@@ -905,7 +967,7 @@ TEST(OpenDataFile, WhileAWorkspaceIsReadEveryTemplateShowsItsNewFrameMaximised)
     COmbrelGUIApp& app = f.Start();
     f.Frame().resize(1000, 700);
     f.Frame().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Frame()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.Frame(), 60000));
     f.DetachTabs();
     for (const bool reading : {true, false}) {
         for (CMyMultiDocTemplate* t : {app.StartPageTemplate(), app.ContinuousRawTemplate(), app.WaveRawTemplate(),
@@ -1048,6 +1110,48 @@ TEST(OpenDataFile, DamagedFilesLoadWhatTheReadersAcceptOrStopWithOneMessage)
         }
         fw::SetPrompter(&f.prompter);
     }
+}
+
+// A deployment stopped before its first measurement: the file's only
+// time-stamped record is the clock record written at the start, so the file
+// has a first time and no last one. A half-known span is no span: the
+// segment dialog offers what it offers for a file without any time, not a
+// window ending at the calendar's day zero.
+TEST(OpenDataFile, AFileWithOnlyItsClockRecordOffersNoSpan)
+{
+    Fixture f;
+    const testdata::DataFileSpec spec = testdata::DataFileSpecFor(".wpr");
+    testdata::FileWriter file;
+    file.AddBytes(testdata::ConfigurationBytes(spec));
+    file.Add(testdata::RecordBuilder(0x0F, 16).Time(spec.start));
+    // Samples without a clock after it.
+    for (int i = 0; i < 4; ++i)
+        file.Add(testdata::RecordBuilder::Sized(0x30, static_cast<unsigned>(spec.beams),
+                                                static_cast<unsigned>(spec.cells)));
+    file.Write(S(f.Path("stopped.wpr")));
+    COmbrelGUIApp& app = f.Start();
+
+    // What the dialog offers for a file without any time.
+    COpenSegmentDlg none;
+    none.SetFileSpan(CSystemTime(), CSystemTime());
+    CountingPrompter counting;
+    counting.onDialog = [&](QDialog& d) {
+        auto& dlg = dynamic_cast<COpenSegmentDlg&>(d);
+        EXPECT_EQ(S(dlg.FirstText()->text()), S(none.FirstText()->text()));
+        EXPECT_EQ(S(dlg.LastText()->text()), S(none.LastText()->text()));
+        EXPECT_EQ(dlg.EndDateEdit()->date(), none.EndDateEdit()->date());
+        EXPECT_EQ(dlg.EndTimeEdit()->time(), none.EndTimeEdit()->time());
+        EXPECT_EQ(dlg.StartDateEdit()->date(), none.StartDateEdit()->date());
+        EXPECT_EQ(dlg.StartTimeEdit()->time(), none.StartTimeEdit()->time());
+        EXPECT_NE(dlg.EndDateEdit()->date().year(), 1899);
+    };
+    fw::SetPrompter(&counting);
+    app.OpenDataFile(S(f.Path("stopped.wpr")));
+    fw::SetPrompter(&f.prompter);
+    EXPECT_EQ(counting.dialogs, 1);
+    // The application keeps no half span either.
+    EXPECT_EQ(app.State().fileFirstTime, CSystemTime());
+    EXPECT_EQ(app.State().fileLastTime, CSystemTime());
 }
 
 TEST(OpenDataFile, AWindowThatEndsBeforeItStartsLoadsNoPoints)

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -665,8 +666,16 @@ TEST(PropertiesGridWidget, CaptionsAndValuesShareTheWidthTheTreeIsGiven)
         SCOPED_TRACE(width);
         pane.resize(width, 300);
         pane.show();
-        QApplication::processEvents();
         const QTreeWidget* tree = grid.GetWidget();
+        // The columns share the pane once it has its width.
+        (void)QTest::qWaitFor(
+            [&] {
+                return tree->viewport()->width() > 0 &&
+                       std::abs(tree->columnWidth(0) - tree->columnWidth(1)) <= 1 &&
+                       tree->columnWidth(0) + tree->columnWidth(1) >= tree->viewport()->width() - 1 &&
+                       pane.width() == width;
+            },
+            60000);
         EXPECT_LE(std::abs(tree->columnWidth(0) - tree->columnWidth(1)), 1);
         EXPECT_GE(tree->columnWidth(0) + tree->columnWidth(1), tree->viewport()->width() - 1);
     }

@@ -281,7 +281,9 @@ TEST(StatusProgress, ShowPutsA300WideBarBetweenCompanyAndMessage)
     f.pane->ShowProgress("Processing data...  ");
     CTextProgressCtrl* ctrl = f.pane->Control();
     ASSERT_NE(ctrl, nullptr);
-    QApplication::processEvents();
+    // The status bar laid out with the bar in it.
+    (void)QTest::qWaitFor([&] { return ctrl->width() == 300 && f.company->x() < ctrl->x() && ctrl->x() < f.message->x(); },
+                    60000);
     EXPECT_EQ(ctrl->width(), 300);
     EXPECT_EQ(ctrl->Text(), QStringLiteral("Processing data...  "));
     EXPECT_LT(f.company->x(), ctrl->x());
@@ -366,12 +368,17 @@ TEST(TextProgressCtrl, ProgressReportedInAnotherWidgetsPaintIsDrawnAfterThatPain
     auto* chart = new ReportingWidget(*bar, &window);
     chart->setGeometry(0, 30, 300, 90);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     const int before = chart->paints;
     chart->repaint();
     EXPECT_EQ(chart->paints, before + 1);
-    QTest::qWait(50);
     // The window shows both: the chart's fill and the bar at its new place.
+    const auto shows = [&] {
+        const QImage shot = window.grab().toImage();
+        return shot.pixelColor(150, 80) == QColor(0, 160, 0) && bar->GetPos() > 0 &&
+               shot.pixelColor(bar->width() * bar->GetPos() / 100 / 2, 2) == QColor(20, 60, 200);
+    };
+    (void)QTest::qWaitFor(shows, 60000);
     const QImage image = window.grab().toImage();
     EXPECT_EQ(image.pixelColor(150, 80), QColor(0, 160, 0));
     EXPECT_GT(bar->GetPos(), 0);

@@ -7,6 +7,7 @@
 // commands, "Save Workspace As" and the first recent workspace. Data files
 // come from the test data writer.
 #include "apptestrun.h"
+#include "queuedcalls.h"
 
 #include "app/dialogs/opensegmentdlg.h"
 #include "app/infogrid/propertiesgrid.h"
@@ -114,13 +115,34 @@ struct Fixture : AppTestRun {
         ASSERT_NE(Start().GetMainFrame(), nullptr);
         Frame().resize(1200, 820);
         Frame().show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Frame(), 60000));
         prompter.ChooseOpen(S(Path("x.wpr")));
         prompter.RunDialog([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
         Router().Execute(fw::cmd::kOpenDataFile);
         ASSERT_EQ(prompter.PendingSteps(), 0u);
         ASSERT_EQ(Frame().MdiArea()->viewMode(), QMdiArea::TabbedView);
-        QTest::qWait(200);
+        // Both windows open, the current one laid out with its panes at
+        // their opening sizes.
+        (void)QTest::qWaitFor(
+            [this] {
+                return Window(false) != nullptr && Window(true) != nullptr &&
+                       Frame().MdiArea()->currentSubWindow() == Window(true) &&
+                       Near(SizesOf(*Window(true)), OpeningSizes(*Window(true)));
+            },
+            60000);
+        ASSERT_NE(Window(false), nullptr);
+        ASSERT_NE(Window(true), nullptr);
+    }
+
+    // The sizes a data window's panes open at: the time series half the
+    // main window's height, the profile 330 pixels wide, each leaving the
+    // contour its share of a window too small for them.
+    PaneSizes OpeningSizes(CChildFrame& w)
+    {
+        const QWidget& inner = *w.InnerWindow();
+        const auto room = [](int extent, int least) { return extent - std::min(least, extent * 2 / 5); };
+        return {std::min(Frame().height() / 2, room(inner.height(), 200)), std::min(330, room(inner.width(), 300)),
+                true};
     }
 
     // The window of the continuous raw (processed) document.
@@ -136,7 +158,15 @@ struct Fixture : AppTestRun {
     void Activate(CChildFrame* frame)
     {
         Frame().MdiArea()->setActiveSubWindow(frame);
-        QTest::qWait(100);
+        (void)QTest::qWaitFor([&] { return Frame().MdiArea()->activeSubWindow() == frame && frame->isVisible(); }, 60000);
+    }
+
+    // The window's panes once they have come to `sizes` (or a minute has
+    // passed).
+    static ::testing::AssertionResult SettlesAt(CChildFrame& w, const PaneSizes& sizes)
+    {
+        (void)QTest::qWaitFor([&] { return static_cast<bool>(Near(SizesOf(w), sizes)); }, 60000);
+        return Near(SizesOf(w), sizes);
     }
 
     void Grab(const char* name)
@@ -151,6 +181,13 @@ struct Fixture : AppTestRun {
 void DragSeparator(QMainWindow& inner, QDockWidget& pane, Qt::Orientation along, int delta)
 {
     const QRect g = pane.geometry();
+    // The pane's extent along the drag: it grows as the separator moves
+    // into the main view.
+    const auto extent = [&pane, along] { return along == Qt::Vertical ? pane.height() : pane.width(); };
+    const int before = extent();
+    const auto reaches = [&](int wanted) {
+        (void)QTest::qWaitFor([&] { return std::abs(extent() - wanted) <= kSlack; }, 60000);
+    };
     const int gap = inner.style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, &inner);
     // The separator lies below a top pane and left of a right-hand pane.
     const QPoint from = along == Qt::Vertical ? QPoint(g.center().x(), g.bottom() + 1 + gap / 2)
@@ -162,14 +199,20 @@ void DragSeparator(QMainWindow& inner, QDockWidget& pane, Qt::Orientation along,
         QMouseEvent e(type, QPointF(at), QPointF(inner.mapToGlobal(at)), button, held, Qt::NoModifier);
         QApplication::sendEvent(&inner, &e);
     };
+    // The separator's movement away from the pane grows it.
+    const int grow = along == Qt::Vertical ? delta : -delta;
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    // The window follows the separator on its next turn of the event loop.
+    // The window follows the separator on a later turn of the event loop: a
+    // release before that would leave the separator where it was.
     send(QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
-    QTest::qWait(30);
+    reaches(before + grow / 2);
     send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    QTest::qWait(30);
+    reaches(before + grow);
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-    QTest::qWait(300);
+    // The frame notes the sizes the drag left once it has handled the
+    // release: a call queued behind that note runs after it.
+    QObject* frame = inner.parent();
+    EXPECT_TRUE(testwait::QueuedCallsRun(frame != nullptr ? frame : &inner));
 }
 
 } // namespace
@@ -200,22 +243,24 @@ TEST(ChildFrameLayout, TabSwitchesKeepThePaneSizesThePersonLeft)
 
     for (int round = 0; round < 3; ++round) {
         f.Activate(raw);
-        EXPECT_TRUE(Near(SizesOf(*raw), opened)) << "raw window, round " << round;
+        EXPECT_TRUE(f.SettlesAt(*raw, opened)) << "raw window, round " << round;
         f.Activate(processed);
-        EXPECT_TRUE(Near(SizesOf(*processed), dragged)) << "processed window, round " << round;
+        EXPECT_TRUE(f.SettlesAt(*processed, dragged)) << "processed window, round " << round;
     }
     f.Grab("windowlayout_tabs.png");
 
     // Seen as separate windows, and back into the tabs.
     f.Router().Execute(fw::cmd::kShowTabs);
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return f.Frame().MdiArea()->viewMode() == QMdiArea::SubWindowView; }, 60000);
+    ASSERT_EQ(f.Frame().MdiArea()->viewMode(), QMdiArea::SubWindowView);
     processed->showMaximized();
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return processed->isMaximized() && processed->isVisible(); }, 60000);
+    ASSERT_TRUE(processed->isMaximized());
     f.Router().Execute(fw::cmd::kShowTabs);
     f.Activate(raw);
-    EXPECT_TRUE(Near(SizesOf(*raw), opened));
+    EXPECT_TRUE(f.SettlesAt(*raw, opened));
     f.Activate(processed);
-    EXPECT_TRUE(Near(SizesOf(*processed), dragged));
+    EXPECT_TRUE(f.SettlesAt(*processed, dragged));
 }
 
 TEST(ChildFrameLayout, AWorkspaceOpenedAgainShowsThePanesAsSaved)
@@ -227,6 +272,7 @@ TEST(ChildFrameLayout, AWorkspaceOpenedAgainShowsThePanesAsSaved)
         CChildFrame* w = f.Window(processed);
         ASSERT_NE(w, nullptr);
         f.Activate(w);
+        EXPECT_TRUE(f.SettlesAt(*w, f.OpeningSizes(*w)));
         before[processed] = SizesOf(*w);
         EXPECT_GT(before[processed].timeSeriesHeight, 150);
         EXPECT_GT(before[processed].profileWidth, 150);
@@ -241,7 +287,7 @@ TEST(ChildFrameLayout, AWorkspaceOpenedAgainShowsThePanesAsSaved)
     f.Router().UpdateAll();
     f.Router().Execute(fw::cmd::kRecentFile1);
     ASSERT_EQ(f.app->GetWorkspace()->GetPathName(), S(path));
-    QTest::qWait(200);
+    (void)QTest::qWaitFor([&] { return f.Frame().MdiArea()->subWindowList().size() == 2; }, 60000);
     ASSERT_EQ(f.Frame().MdiArea()->subWindowList().size(), 2);
 
     for (int round = 0; round < 2; ++round) {
@@ -249,7 +295,7 @@ TEST(ChildFrameLayout, AWorkspaceOpenedAgainShowsThePanesAsSaved)
             CChildFrame* w = f.Window(processed);
             ASSERT_NE(w, nullptr);
             f.Activate(w);
-            EXPECT_TRUE(Near(SizesOf(*w), before[processed]))
+            EXPECT_TRUE(f.SettlesAt(*w, before[processed]))
                 << (processed ? "processed" : "raw") << " window, round " << round;
         }
     }
@@ -273,7 +319,17 @@ TEST(DataWindows, CascadeAndTileArrangeTheDataWindows)
     const QRect all = area.viewport()->rect();
     // One above the other, each the area's width.
     f.Router().Execute(fw::cmd::kTileHorizontally);
-    QTest::qWait(100);
+    // Arranged, and the panes laid out anew in the smaller windows.
+    (void)QTest::qWaitFor(
+        [&] {
+            return area.viewMode() == QMdiArea::SubWindowView && !raw->isMaximized() && !processed->isMaximized() &&
+                   raw->width() == all.width() && processed->width() == all.width() &&
+                   std::min(raw->y(), processed->y()) == 0 &&
+                   std::max(raw->y(), processed->y()) >= all.height() / 2 &&
+                   raw->MainView()->height() >= raw->InnerWindow()->height() / 3 &&
+                   processed->MainView()->height() >= processed->InnerWindow()->height() / 3;
+        },
+        60000);
     EXPECT_EQ(area.viewMode(), QMdiArea::SubWindowView);
     EXPECT_FALSE(raw->isMaximized());
     EXPECT_FALSE(processed->isMaximized());
@@ -288,21 +344,26 @@ TEST(DataWindows, CascadeAndTileArrangeTheDataWindows)
     f.Grab("windows_tiled.png");
     // Side by side.
     f.Router().Execute(fw::cmd::kTileVertically);
-    QTest::qWait(100);
+    (void)QTest::qWaitFor(
+        [&] {
+            return std::min(raw->x(), processed->x()) == 0 &&
+                   std::max(raw->x(), processed->x()) >= all.width() / 2 && raw->y() == 0 && processed->y() == 0;
+        },
+        60000);
     EXPECT_EQ(std::min(raw->x(), processed->x()), 0);
     EXPECT_GE(std::max(raw->x(), processed->x()), all.width() / 2);
     EXPECT_EQ(raw->y(), 0);
     EXPECT_EQ(processed->y(), 0);
     // Overlapping, each one step further in.
     f.Router().Execute(fw::cmd::kCascade);
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return !raw->isMaximized() && raw->pos() != processed->pos(); }, 60000);
     EXPECT_FALSE(raw->isMaximized());
     EXPECT_NE(raw->pos(), processed->pos());
 
     // Maximised again, the panes are as they opened.
     processed->showMaximized();
     f.Activate(processed);
-    EXPECT_TRUE(Near(SizesOf(*processed), opened));
+    EXPECT_TRUE(f.SettlesAt(*processed, opened));
 
     // No data window: nothing to arrange.
     f.prompter.AnswerYesNoCancel(fw::Answer::No);
@@ -338,19 +399,35 @@ TEST(DataWindows, ThePropertiesPaneShowsNamesAndValuesWhole)
     QTreeWidget* tree = CPropertiesGrid::Instance().GetWidget();
     ASSERT_NE(tree, nullptr);
     tree->expandAll();
-    QTest::qWait(100);
     const QFontMetrics metrics(tree->font());
     int rows = 0;
-    const auto walk = [&](auto&& self, QTreeWidgetItem* item, int depth) -> void {
+    int cut = 0;
+    const auto walk = [&](auto&& self, QTreeWidgetItem* item, int depth, bool report) -> void {
         ++rows;
         const int caption = tree->indentation() * (depth + 1) + metrics.horizontalAdvance(item->text(0));
-        EXPECT_LE(caption, tree->columnWidth(0)) << S(item->text(0));
-        EXPECT_LE(metrics.horizontalAdvance(item->text(1)), tree->columnWidth(1)) << S(item->text(1));
+        const int value = metrics.horizontalAdvance(item->text(1));
+        cut += (caption > tree->columnWidth(0) ? 1 : 0) + (value > tree->columnWidth(1) ? 1 : 0);
+        if (report) {
+            EXPECT_LE(caption, tree->columnWidth(0)) << S(item->text(0));
+            EXPECT_LE(value, tree->columnWidth(1)) << S(item->text(1));
+        }
         for (int i = 0; i < item->childCount(); ++i)
-            self(self, item->child(i), depth + 1);
+            self(self, item->child(i), depth + 1, report);
     };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(walk, tree->topLevelItem(i), 0);
+    const auto walkAll = [&](bool report) {
+        rows = 0;
+        cut = 0;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            walk(walk, tree->topLevelItem(i), 0, report);
+    };
+    // The pane shown, filled and its columns sized.
+    (void)QTest::qWaitFor(
+        [&] {
+            walkAll(false);
+            return tree->isVisible() && rows > 20 && cut == 0;
+        },
+        60000);
+    walkAll(true);
     EXPECT_GT(rows, 20);
     f.Grab("properties_pane.png");
     tree->collapseAll();
@@ -404,7 +481,8 @@ TEST(DataWindows, NoCursorLabelStandsOverTheDataUntilAPointIsPressed)
     EXPECT_EQ(MarksOf(*series).prompts, 0);
     // "Select Timeseries": the contour neither.
     f.Router().Execute(fw::cmd::kSelectTimeseries);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return frame->GetSelectionMode() == CChildFrame::kModeTimeseries; }, 60000);
+    ASSERT_EQ(frame->GetSelectionMode(), CChildFrame::kModeTimeseries);
     EXPECT_EQ(MarksOf(*contour).tracers, 0);
     EXPECT_EQ(MarksOf(*contour).prompts, 0);
 
@@ -421,7 +499,7 @@ TEST(DataWindows, NoCursorLabelStandsOverTheDataUntilAPointIsPressed)
                     qRound(first->valueAxis()->coordToPixel(point.value)));
     QTest::mousePress(series, Qt::LeftButton, {}, at);
     QTest::mouseRelease(series, Qt::LeftButton, {}, at);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return MarksOf(*series).tracers == 1 && MarksOf(*series).prompts == 1; }, 60000);
     EXPECT_EQ(MarksOf(*series).tracers, 1);
     EXPECT_EQ(MarksOf(*series).prompts, 1);
     f.Grab("windowlayout_timeseries_cursor.png");
@@ -429,7 +507,7 @@ TEST(DataWindows, NoCursorLabelStandsOverTheDataUntilAPointIsPressed)
     // The mouse leaves the chart: the cursor goes with it.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(series->parentWidget(), &leave);
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return MarksOf(*series).tracers == 0 && MarksOf(*series).prompts == 0; }, 60000);
     EXPECT_EQ(MarksOf(*series).tracers, 0);
     EXPECT_EQ(MarksOf(*series).prompts, 0);
 }
@@ -443,6 +521,17 @@ TEST(DataWindows, EveryTabNamesItsDataSet)
     QTabBar* tabs = f.Frame().TabBar();
     ASSERT_NE(tabs, nullptr);
     ASSERT_EQ(tabs->count(), 2);
+    // The names come with the data.
+    const auto named = [&] {
+        for (bool processed : {false, true}) {
+            CChildFrame* frame = f.Window(processed);
+            const int tab = static_cast<int>(f.Frame().MdiArea()->subWindowList().indexOf(frame));
+            if (frame == nullptr || tab < 0 || !tabs->tabText(tab).startsWith(QStringLiteral("x:")))
+                return false;
+        }
+        return true;
+    };
+    (void)QTest::qWaitFor(named, 60000);
     for (bool processed : {false, true}) {
         CChildFrame* frame = f.Window(processed);
         ASSERT_NE(frame, nullptr);

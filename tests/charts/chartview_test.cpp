@@ -129,10 +129,15 @@ TEST(ChartView, TwoGraphsInAGridAndTheirPicture)
         g->Refresh();
     }
     view.show();
-    QApplication::processEvents();
     auto* chartTop = dynamic_cast<QWidget*>(top->GetChart());
     auto* chartBottom = dynamic_cast<QWidget*>(bottom->GetChart());
     ASSERT_NE(chartTop, nullptr);
+    // The view laid out: the graphs share its height.
+    (void)QTest::qWaitFor(
+        [&] {
+            return chartTop->geometry() == QRect(0, 0, 400, 300) && chartBottom->geometry() == QRect(0, 300, 400, 300);
+        },
+        60000);
     EXPECT_EQ(chartTop->geometry(), QRect(0, 0, 400, 300));
     EXPECT_EQ(chartBottom->geometry(), QRect(0, 300, 400, 300));
     Save(view, "chartview_two_graphs");
@@ -409,8 +414,8 @@ TEST(ChartView, OneScalingDialogAtATime)
     Save(*first, "scaling_time_axis");
     QTest::mouseClick(Child<QPushButton>(*first, 2), Qt::LeftButton);
     EXPECT_EQ(view->GetScalingDialog(), nullptr);
-    for (int i = 0; i < 50 && !view->findChildren<CCustomizeAxisDlg*>().empty(); ++i)
-        QTest::qWait(10);
+    // The closed dialog is deleted on a later turn of the event loop.
+    (void)QTest::qWaitFor([&] { return view->findChildren<CCustomizeAxisDlg*>().empty(); }, 60000);
     EXPECT_TRUE(view->findChildren<CCustomizeAxisDlg*>().empty());
     // A dialog still open when its view goes is closed with it.
     view->ShowScalingDialog(g, 0, QPoint());

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -377,7 +378,8 @@ TEST(DocTemplate, ClosingTheLastFrameAsksAndCancelKeepsIt)
     f.prompter.AnswerYesNoCancel(fw::Answer::No, "Save changes to Untitled?");
     EXPECT_TRUE(frame->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    // The document closes by a call queued once its last frame has gone.
+    (void)QTest::qWaitFor([&] { return f.tmpl->GetDocuments().empty() && f.area.subWindowList().isEmpty(); }, 60000);
     EXPECT_TRUE(f.tmpl->GetDocuments().empty());
     EXPECT_TRUE(f.area.subWindowList().isEmpty());
 }

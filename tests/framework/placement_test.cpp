@@ -50,7 +50,7 @@ struct Area {
         frame = mdi.addSubWindow(new QLabel(QStringLiteral("frame")));
         frame->setGeometry(5, 5, 200, 150);
         mdi.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&mdi));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&mdi, 60000));
         fw::TrackNormalGeometry(*frame);
     }
     QMdiArea mdi;

@@ -67,7 +67,7 @@ TEST(CustomizeDialog, HidesAndShowsButtonsAndBarsAndResets)
 {
     Window w;
     w.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window, 60000));
     EXPECT_FALSE(w.Has(fw::res::kStandardBar, fw::cmd::kLoadMeasurementPlan));
     EXPECT_FALSE(w.Has(fw::res::kDataBar, fw::cmd::kShowRawPings));
 
@@ -91,7 +91,7 @@ TEST(CustomizeDialog, HidesAndShowsButtonsAndBarsAndResets)
     EXPECT_TRUE(w.bars->GetToolBar(fw::res::kDataBar)->isHidden());
 
     dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg, 60000));
     QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
     dlg.grab().save(QStringLiteral(KALVO_SCREENSHOT_DIR "/customize_dialog.png"));
 

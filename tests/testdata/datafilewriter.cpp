@@ -93,6 +93,8 @@ RecordBuilder BuildRecord(std::uint8_t id, const DataFileSpec& spec, const fw::S
     return r;
 }
 
+} // namespace
+
 std::vector<std::uint8_t> TextConfigRecord(const std::string& text)
 {
     // Sync byte, id, size word, text length at byte 4 (with its terminator),
@@ -100,16 +102,22 @@ std::vector<std::uint8_t> TextConfigRecord(const std::string& text)
     const std::size_t total = 11 + text.size() + 1;
     const auto words = static_cast<std::uint16_t>(total / 2);
     const auto length = static_cast<std::uint16_t>(text.size() + 1);
-    const std::uint8_t header[11] = {QmRecord::kSync, 0xA0, static_cast<std::uint8_t>(words),
-                                     static_cast<std::uint8_t>(words >> 8), static_cast<std::uint8_t>(length),
-                                     static_cast<std::uint8_t>(length >> 8), 0, 0, 0, 0, 0x10};
-    std::vector<std::uint8_t> rec(std::begin(header), std::end(header));
-    rec.insert(rec.end(), text.begin(), text.end());
+    std::vector<std::uint8_t> rec{QmRecord::kSync,
+                                  0xA0,
+                                  static_cast<std::uint8_t>(words),
+                                  static_cast<std::uint8_t>(words >> 8),
+                                  static_cast<std::uint8_t>(length),
+                                  static_cast<std::uint8_t>(length >> 8),
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0x10};
+    for (const char c : text)
+        rec.push_back(static_cast<std::uint8_t>(c));
     rec.push_back(0);
     return rec;
 }
-
-} // namespace
 
 std::vector<std::string> DataFileExtensions()
 {

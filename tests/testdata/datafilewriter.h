@@ -94,6 +94,11 @@ DataFile MakeDataFile(const DataFileSpec& spec, const DataFileOptions& options =
 // samples), a profile every minute and a burst every `burstEvery`-th step.
 DataFile MakeWaveDataFile(const std::string& extension);
 
+// The newest family's text configuration record holding `text`: sync byte,
+// id 0xA0, size word, the text's length with its terminator at byte 4, the
+// text kind at byte 10 and the text from byte 11.
+std::vector<std::uint8_t> TextConfigRecord(const std::string& text);
+
 // The three configuration structures of a spec (hardware 48, head 224, user
 // 512 bytes, checksums set), as a file begins with them.
 std::vector<std::uint8_t> ConfigurationBytes(const DataFileSpec& spec);

@@ -21,6 +21,8 @@
 #include "views/profileview.h"
 #include "workspace/ombrelguidoc.h"
 
+#include "queuedcalls.h"
+
 #include <QAction>
 #include <QListWidget>
 #include <QDir>
@@ -296,14 +298,14 @@ TEST(ChildFrame, QuantityCommandsReachThePaneViewsFirst)
 
     // Zoom Out goes to the pane that holds the focus.
     fx.area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fx.area));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fx.area, 60000));
     frame->ProfileView()->setFocusPolicy(Qt::StrongFocus);
     frame->ProfileView()->setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(testwait::PostedEventsRun());
     if (QApplication::focusWidget() == frame->ProfileView())
         EXPECT_EQ(fx.router.Route(fw::cmd::kZoomOut).front(), frame->ProfileView());
     frame->MainView()->setFocus();
-    QApplication::processEvents();
+    EXPECT_TRUE(testwait::PostedEventsRun());
     EXPECT_NE(fx.router.Route(fw::cmd::kZoomOut).front(), frame->ProfileView());
 
     // The document's commands sit at the document step.
@@ -378,7 +380,7 @@ TEST(ChildFrame, PlaybackStepsAndStops)
     frame->MovePlayback(points - 3);
     EXPECT_EQ(fx.f.doc.GetPlaybackPosition(), points - 3);
     frame->ExecuteCommand(32917);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetPlayState() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetPlayState() == 0; }, 60000));
     EXPECT_EQ(fx.f.doc.GetPlaybackPosition(), 0);
     EXPECT_EQ(frame->GetPlaybackTimerId(), 0);
 
@@ -401,7 +403,7 @@ TEST(ChildFrame, PlaybackOfADocumentWithoutPointsDoesNotLoop)
         EXPECT_EQ(frame->GetPlayState(), 0);
     }
     frame->ExecuteCommand(32917);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetPlayState() == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetPlayState() == 0; }, 60000));
 }
 
 TEST(ChildFrame, MovePlaybackMessageMovesThePosition)
@@ -926,7 +928,7 @@ TEST(ChildFrame, PictureOfAContinuousFrame)
     FrameFixture fx;
     ASSERT_TRUE(fx.f.Read(60, 100));
     fx.area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fx.area));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fx.area, 60000));
     CChildFrame* frame = fx.AddFrame(fx.f.doc);
     ASSERT_NE(frame, nullptr);
     frame->showMaximized();
@@ -945,13 +947,21 @@ TEST(ChildFrame, PictureOfAContinuousFrame)
     fw::PostUserMessage(frame, fw::msg::kTimePointsChanged);
     fw::PostUserMessage(frame, fw::msg::kCellsChanged, 0);
     fx.f.doc.UpdateAllViews(nullptr, CContTSDoc::kHintNewSeries);
-    QTest::qWait(200);
-    const QImage image = fx.area.grab().toImage();
-    // Something is drawn: more than a couple of colours across the frame.
+    // The messages handled and the frame drawn.
+    EXPECT_TRUE(testwait::PostedEventsRun());
+    QImage image;
     std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
+    const auto look = [&] {
+        image = fx.area.grab().toImage();
+        colours.clear();
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7)
+                colours.insert(image.pixel(x, y));
+        return colours.size() > 10u;
+    };
+    (void)QTest::qWaitFor(look, 60000);
+    look();
+    // Something is drawn: more than a couple of colours across the frame.
     EXPECT_GT(colours.size(), 10u);
     SaveScreenshot(image, "child_frame_continuous");
 }

@@ -18,6 +18,8 @@
 #include "views/pecontourview.h"
 #include "views/profileview.h"
 
+#include "queuedcalls.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDockWidget>
@@ -29,15 +31,28 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-void Drain()
+void Drain() { EXPECT_TRUE(testwait::PostedEventsRun()); }
+
+// The picture of `window` once its charts have drawn something: more than a
+// few colours.
+QImage Drawn(QWidget& window)
 {
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
+    const auto colours = [&window] {
+        const QImage image = window.grab().toImage();
+        std::set<QRgb> seen;
+        for (int y = 0; y < image.height(); y += 5)
+            for (int x = 0; x < image.width(); x += 5)
+                seen.insert(image.pixel(x, y));
+        return seen.size();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colours() > 8u; }, 60000));
+    return window.grab().toImage();
 }
 
 void SaveScreenshot(const QImage& image, const QString& name)
@@ -323,12 +338,11 @@ TEST(WaveFrame, Pictures)
         ASSERT_NE(frame, nullptr);
         frame->MovePlayback(1);
         w.area.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.area));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.area, 60000));
         // The panes take their sizes once the frame shows.
         frame->OnActivate();
         Drain();
-        QTest::qWait(50);
-        SaveScreenshot(w.area.grab().toImage(), "wave_frame_raw");
+        SaveScreenshot(Drawn(w.area), "wave_frame_raw");
     }
     viewtest::ProcessedDocFixture f;
     ASSERT_TRUE(f.Open());
@@ -337,11 +351,10 @@ TEST(WaveFrame, Pictures)
     ASSERT_NE(frame, nullptr);
     frame->MovePlayback(3);
     w.area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.area));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.area, 60000));
     frame->OnActivate();
     Drain();
-    QTest::qWait(50);
-    SaveScreenshot(w.area.grab().toImage(), "wave_frame_processed");
+    SaveScreenshot(Drawn(w.area), "wave_frame_processed");
 }
 
 } // namespace

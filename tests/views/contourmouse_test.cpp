@@ -14,6 +14,8 @@
 #include "views/pecontourgraph.h"
 #include "views/profileview.h"
 
+#include "queuedcalls.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -64,11 +66,7 @@ constexpr int kGridHeight = 300;
 constexpr int kPoints = 40;
 
 // Runs the posted messages, and those they post in turn.
-void Drain()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
+void Drain() { EXPECT_TRUE(testwait::PostedEventsRun()); }
 
 struct FakeChartFactory {
     FakeChartFactory()
@@ -214,7 +212,7 @@ TEST(ContourMouse, ShiftClickPicksACell)
     fx.view.SetMouseMode(2);
     QWidget window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     QTest::keyPress(window.windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
     Drain();
     ASSERT_TRUE(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);

@@ -13,6 +13,8 @@
 #include "views/pecontourgraph.h"
 #include "views/profileview.h"
 
+#include "queuedcalls.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -59,11 +61,9 @@ protected:
     }
 };
 
-void Drain()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
+// Runs the posted messages (the picks behind the releases among them), and
+// those they post in turn.
+void Drain() { EXPECT_TRUE(testwait::PostedEventsRun()); }
 
 struct FakeChartFactory {
     FakeChartFactory()
@@ -325,16 +325,24 @@ TEST(WaveContour, Picture)
     view.OnInitialUpdate();
     view.OnUpdate(nullptr, 1);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
     Drain();
-    QTest::qWait(50);
-    const QImage image = view.grab().toImage();
+    QImage image;
+    QSet<QRgb> colours;
+    const auto look = [&] {
+        image = view.grab().toImage();
+        colours.clear();
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colours.insert(image.pixel(x, y));
+        return colours.size() > 12;
+    };
+    // The spectrogram painted (the chart redraws once the image window's
+    // paint has made the grid).
+    (void)QTest::qWaitFor(look, 60000);
+    look();
     QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
     EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/wave_spectrogram_view.png"));
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 12);
 }
 

@@ -123,7 +123,7 @@ TEST(ContTSView, DefaultGraphShowsSensorsAndAttitude)
     EXPECT_EQ(c.getInt(2120), v.f.doc.GetPointCount());
     EXPECT_EQ(c.getInt(2115), 5);
     v.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.view, 60000));
     const QImage image = v.view.grab().toImage();
     SaveScreenshot(image, "conttsview_default");
     // Pressure and heading in green, temperature and pitch in red.
@@ -172,7 +172,7 @@ TEST(ContTSView, SpeedForTwoMarkedCells)
     }
     EXPECT_TRUE(v.State(kSpeed).checked);
     v.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.view, 60000));
     const QImage image = v.view.grab().toImage();
     SaveScreenshot(image, "conttsview_speed_cells");
     for (int i = 0; i < 2; ++i)

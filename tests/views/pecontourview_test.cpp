@@ -4,6 +4,7 @@
 
 #include "charts/chartapi.h"
 #include "docfixture.h"
+#include "queuedcalls.h"
 #include "framework/prompter.h"
 #include "framework/usermessage.h"
 #include "platform/archive.h"
@@ -96,10 +97,16 @@ TEST(ContourView, ImageOverTheData)
     view.OnUpdate(nullptr, 1);
     frame.resize(600, 400);
     frame.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame, 60000));
     view.PlaceOverlays(true);
-    QTest::qWait(50);
     ASSERT_NE(view.ImageWindow(), nullptr);
+    // The image window placed and the grid made for it in its paint.
+    (void)QTest::qWaitFor(
+        [&] {
+            return view.ImageWindow()->width() > 0 && view.Grid().GetImageColumns() > 0 &&
+                   view.Grid().GetImageColumns() <= view.ImageWindow()->width();
+        },
+        60000);
     EXPECT_GT(view.ImageWindow()->width(), 0);
     EXPECT_GT(view.Grid().GetImageColumns(), 0);
     EXPECT_LE(view.Grid().GetImageColumns(), view.ImageWindow()->width());
@@ -132,9 +139,21 @@ struct ShownView {
         view.OnUpdate(nullptr, 1);
         frame.resize(600, 400);
         frame.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&frame, 60000));
         view.PlaceOverlays(true);
-        QTest::qWait(50);
+        // The image window placed, the grid made for it in its paint and
+        // the chart laid out around it.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                if (view.GetGraph() == nullptr || view.GetGraph()->GetChart() == nullptr)
+                    return false;
+                const std::vector<std::int32_t> grid = view.GetGraph()->GetChart()->getInts(3049);
+                return view.ImageWindow() != nullptr && view.ImageWindow()->width() > 0 &&
+                       view.Grid().GetImageColumns() > 0 && grid.size() == 4u && grid[2] > grid[0] &&
+                       grid[3] > grid[1];
+            },
+            60000));
+        EXPECT_TRUE(testwait::QueuedCallsRun(&view));
     }
     viewtest::DocFixture f;
     QWidget frame;
@@ -253,7 +272,7 @@ TEST(ContourView, ClipboardCopies)
     for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}}) {
         QApplication::clipboard()->clear();
         fw::PostUserMessage(&v.view, CPEContourView::kMessageClipboard, c.kind);
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(testwait::QueuedCallsRun(&v.view));
         const QMimeData* mime = QApplication::clipboard()->mimeData();
         ASSERT_NE(mime, nullptr);
         EXPECT_EQ(mime->hasFormat("image/svg+xml"), c.svg) << c.kind;
@@ -283,15 +302,21 @@ TEST(ContourView, MouseOverTheImageReachesTheChart)
     ASSERT_TRUE(v.view.ImageWindow()->geometry().contains(chartWindow->mapFrom(&v.frame, at(0.3, 0.4))));
 
     QTest::mouseMove(v.frame.windowHandle(), at(0.3, 0.4));
-    QCoreApplication::processEvents();
     std::string shown;
+    (void)QTest::qWaitFor(
+        [&] {
+            graph->GetChart()->get2DText(2954, 0, 0, shown);
+            return shown.rfind("Time: ", 0) == 0u;
+        },
+        60000);
     graph->GetChart()->get2DText(2954, 0, 0, shown);
     EXPECT_EQ(shown.rfind("Time: ", 0), 0u) << shown;
 
     QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.3, 0.4));
     QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.7, 0.2));
     QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, Qt::ShiftModifier, at(0.5, 0.65));
-    QTest::qWait(50);
+    // Each click's pick is queued behind its release.
+    EXPECT_TRUE(testwait::QueuedCallsRun(&v.view));
     EXPECT_EQ(graph->XLines().GetCount(), 2);
     EXPECT_EQ(graph->YLines().GetCount(), 1);
     SaveScreenshot(v.view.grab().toImage(), "contour_view_markers");
@@ -302,12 +327,13 @@ TEST(ContourView, MouseOverTheImageReachesTheChart)
     QTest::mouseMove(v.frame.windowHandle(), at(0.5, 0.6));
     QTest::mouseMove(v.frame.windowHandle(), at(0.6, 0.7));
     QTest::mouseRelease(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.6, 0.7));
-    QTest::qWait(50);
+    (void)QTest::qWaitFor([&] { return graph->GetChart()->getInt(3283) == 1; }, 60000);
+    EXPECT_TRUE(testwait::QueuedCallsRun(&v.view));
     EXPECT_EQ(graph->GetChart()->getInt(3283), 1);
     EXPECT_EQ(graph->XLines().GetCount(), 2);
     EXPECT_FALSE(v.view.IsZoomHold());
     QTest::mouseClick(v.frame.windowHandle(), Qt::LeftButton, {}, at(0.5, 0.5));
-    QTest::qWait(50);
+    EXPECT_TRUE(testwait::QueuedCallsRun(&v.view));
     EXPECT_EQ(graph->XLines().GetCount(), 3);
 }
 

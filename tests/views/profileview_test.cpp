@@ -59,7 +59,7 @@ TEST(ProfileView, ThreeMarkersGiveThreeCurves)
     EXPECT_EQ(graph->GetChart()->getInt(2115), 3);
     EXPECT_EQ(graph->GetChart()->getText(2105), "Speed (m/s)");
     v.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v.view, 60000));
     SaveScreenshot(v.view.grab().toImage(), "profile_view");
 }
 

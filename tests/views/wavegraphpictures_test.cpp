@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -29,6 +30,17 @@ void SaveScreenshot(const QImage& image, const QString& name)
 {
     QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
     EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
+}
+
+// Pixels that differ from the chart's background: something was drawn.
+int DrawnPixels(const QImage& image)
+{
+    const QRgb background = image.pixel(2, 2);
+    int drawn = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            drawn += image.pixel(x, y) != background ? 1 : 0;
+    return drawn;
 }
 
 // A graph on a real chart in a shown window; the graph goes before the
@@ -41,27 +53,20 @@ struct Shown {
         EXPECT_TRUE(graph.CreateChart(&host, 3000));
         graph.InitDefaults();
     }
-    QImage Grab()
+    // The window's picture once `drawn` holds for it (the chart may replot
+    // on a later turn of the event loop after its data change).
+    QImage Grab(const std::function<bool(const QImage&)>& drawn = [](const QImage& image) {
+        return DrawnPixels(image) > 1000;
+    })
     {
         host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
-        QTest::qWait(20);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host, 60000));
+        (void)QTest::qWaitFor([&] { return drawn(host.grab().toImage()); }, 60000);
         return host.grab().toImage();
     }
     QWidget host;
     Graph graph;
 };
-
-// Pixels that differ from the chart's background: something was drawn.
-int DrawnPixels(const QImage& image)
-{
-    const QRgb background = image.pixel(2, 2);
-    int drawn = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            drawn += image.pixel(x, y) != background ? 1 : 0;
-    return drawn;
-}
 
 // A raw wave document of four sea bursts of rising height.
 struct SeaFixture : wavetest::RawWaveFixture {
@@ -216,17 +221,21 @@ TEST(WaveGraphPictures, ContourColoursRunInRampOrder)
     auto& graph = s.graph;
     graph.SetSpectrumType(CBurstContourGraph::kVelocitySpectrum);
     ASSERT_EQ(graph.FillDirectionalSpectrum(doc), 1);
-    const QImage image = s.Grab();
-    SaveScreenshot(image, "wave_contour_ramp");
-
     const auto colours = CBurstContourGraph::ContourColours();
-    const int row = image.height() / 2;
-    std::vector<int> seen;
-    for (int x = 0; x < image.width(); ++x) {
-        const int i = ContourIndex(image.pixel(x, row), colours);
-        if (i >= 0 && (seen.empty() || seen.back() != i))
-            seen.push_back(i);
-    }
+    // The ramp's colours met along the middle row, left to right.
+    const auto seenAlong = [&colours](const QImage& image) {
+        const int row = image.height() / 2;
+        std::vector<int> seen;
+        for (int x = 0; x < image.width(); ++x) {
+            const int i = ContourIndex(image.pixel(x, row), colours);
+            if (i >= 0 && (seen.empty() || seen.back() != i))
+                seen.push_back(i);
+        }
+        return seen;
+    };
+    const QImage image = s.Grab([&](const QImage& shot) { return seenAlong(shot).size() >= 5u; });
+    SaveScreenshot(image, "wave_contour_ramp");
+    const std::vector<int> seen = seenAlong(image);
     ASSERT_GE(seen.size(), 5u);
     // Left to right, low to high energy: blue first, red last, never back.
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));

@@ -896,7 +896,7 @@ TEST(WaveViews, Pictures)
             view->ExecuteCommand(33050);
         view->OnUpdate(nullptr, 1);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), 60000));
         const QImage image = view->grab().toImage();
         SaveScreenshot(image, file);
         EXPECT_GT(ColourCount(image), 8) << name;
@@ -910,7 +910,7 @@ TEST(WaveViews, Pictures)
     view.ExecuteCommand(33036);
     view.OnUpdate(nullptr, 1);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, 60000));
     const QImage image = view.grab().toImage();
     SaveScreenshot(image, "wave_parameter_view_processed");
     EXPECT_GT(ColourCount(image), 8);

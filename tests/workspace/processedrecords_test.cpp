@@ -362,6 +362,25 @@ TEST(ProcessedRecords, ParameterRecordWords)
     EXPECT_EQ(fw::U16(r, 68), 120);
 }
 
+// The UI value (0 to 1) is stored in 65535ths: worked values, 0.75 x
+// 65535 = 49151.25 and 0.9999 x 65535 = 65528.3, truncated. (In 65534ths
+// each would be one count lower.)
+TEST(ProcessedRecords, TheUIValueIsStoredIn65535ths)
+{
+    struct Case {
+        float ui;
+        std::uint16_t word;
+    };
+    for (const Case c : {Case{0.75f, 49151}, Case{0.9999f, 65528}, Case{0.0f, 0}}) {
+        auto wave = BurstWithResults(1);
+        wave->wavePar.UI = c.ui;
+        const Record r =
+            processed::WaveParameterRecord(wave->wavePar, wave->meanCurrent, 4, SystemTimeToBcdClock(wave->burstTime));
+        ASSERT_EQ(r.size(), 80u);
+        EXPECT_EQ(fw::U16(r, 32), c.word) << c.ui;
+    }
+}
+
 TEST(ProcessedRecords, OutOfBoundsCountsWriteNoSpectrum)
 {
     const auto wave = BurstWithResults(0b111);

@@ -7,6 +7,8 @@
 #include "platform/prompt.h"
 #include "records/wavelibrarycalls.h"
 #include "testdata/byteimage.h"
+#include "testdata/configwriter.h"
+#include "testdata/datafilewriter.h"
 #include "testdata/filemodes.h"
 #include "testdata/filewriter.h"
 #include "testdata/processingfiles.h"
@@ -305,6 +307,39 @@ TEST_F(ProcessingRunTest, ProfilesWithQualityRecordsThenTheBurstsResults)
     EXPECT_EQ(run.Counts().profiles, 4);
     EXPECT_EQ(run.Counts().bursts, 1);
     EXPECT_EQ(CSystemTime(file.profileTimes.front()), ws.firstInWindow);
+}
+
+// The newest family's text configuration record follows the three
+// structures in the raw file; the processed file carries it whole, byte for
+// byte, with the profiles right after it.
+TEST_F(ProcessingRunTest, TheTextConfigurationRecordIsCopiedWhole)
+{
+    testdata::ProcessingFileSpec spec; // 3 beams, 5 cells, 4 profiles of 0x20
+    spec.configure = [](CQmConf& conf) {
+        testdata::ConfigSpec newest = testdata::NewestFamilyConfigSpec(true);
+        newest.beams = 3;
+        newest.cells = 5;
+        conf = testdata::MakeConfig(newest);
+    };
+    auto file = testdata::MakeProcessingFile(spec);
+    ASSERT_TRUE(file.conf.IsVl3rxFamily());
+    const Bytes text = testdata::TextConfigRecord("[Deployment]\nName=Harbour mouth\nCells=05\n\n");
+    ASSERT_EQ(text.size() % 2, 0u);
+    file.bytes.insert(file.bytes.begin() + 784, text.begin(), text.end());
+    file.Write(dir / "run.wpr");
+    Workspace ws;
+    ws.Attach(dir / "run.wpr", file);
+    ASSERT_EQ(ws.rawInfo.m_textRecord, text);
+    ProcessingRun run(ws.context);
+
+    ASSERT_TRUE(run.RunProcessing()) << (prompt.entries.empty() ? "" : prompt.entries[0].text);
+    const Bytes out = testdata::ReadFile(dir / "run.wpb");
+    ASSERT_GE(out.size(), 784u + text.size() + 2);
+    EXPECT_EQ(Bytes(out.begin() + 784, out.begin() + 784 + static_cast<long>(text.size())), text);
+    // The first profile right after the record.
+    EXPECT_EQ(out[784 + text.size()], QmRecord::kSync);
+    EXPECT_EQ(out[784 + text.size() + 1], 0x20);
+    EXPECT_EQ(run.Counts().profiles, 4);
 }
 
 TEST_F(ProcessingRunTest, QualityRecordsDecodeAfterTheirProfiles)
