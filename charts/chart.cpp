@@ -1048,13 +1048,21 @@ void Chart::applyRanges()
     };
     // Mode B: 0 fits the data, 1 pins the minimum, 2 the maximum, 3 both.
     // A fitted side keeps a margin beyond the data, unless `exact`.
+    // A fitted range narrower than the owner's least span for the axis (its
+    // quantity's resolution) spans it, centred on the data.
     auto decide = [&](int modeB, double lo, double hi, std::pair<bool, QCPRange> fit, const QCPAxis* axis,
-                      bool exact = false) {
-        QCPRange r = fit.first ? fit.second : QCPRange(0.0, 1.0);
+                      bool exact = false, double least = 0.0, QCPRange empty = QCPRange(0.0, 1.0)) {
+        QCPRange r = fit.first ? fit.second : empty;
         const bool pinLow = (modeB == 1 || modeB == 3) && std::isfinite(lo);
         const bool pinHigh = (modeB == 2 || modeB == 3) && std::isfinite(hi);
+        const bool logarithmic = axis != nullptr && axis->scaleType() == QCPAxis::stLogarithmic;
         if (fit.first && !exact)
-            r = WithMargin(r, !pinLow, !pinHigh, axis != nullptr && axis->scaleType() == QCPAxis::stLogarithmic);
+            r = WithMargin(r, !pinLow, !pinHigh, logarithmic);
+        if (fit.first && !exact && !pinLow && !pinHigh && !logarithmic && std::isfinite(least) && least > 0.0 &&
+            !(r.upper - r.lower >= least)) {
+            const double centre = (fit.second.lower + fit.second.upper) / 2.0;
+            r = QCPRange(centre - least / 2.0, centre + least / 2.0);
+        }
         if (pinLow)
             r.lower = lo;
         if (pinHigh)
@@ -1071,8 +1079,12 @@ void Chart::applyRanges()
     // values like any y and keep the margin.
     const bool contour = s.GetInt(prop::kPlotMethod, 0) == plot::kContour;
     const auto xFit = fitted(all, true, nullptr);
+    const std::vector<double>& emptyX = s.Doubles(prop::kXEmptyRange, 0);
+    const QCPRange xEmpty = emptyX.size() == 2 && FiniteRange(emptyX[0], emptyX[1]) ? QCPRange(emptyX[0], emptyX[1])
+                                                                                     : QCPRange(0.0, 1.0);
     const QCPRange shownX = decide(s.GetInt(prop::kXModeB, 0), one(prop::kXMin, 0), one(prop::kXMax, 0), xFit,
-                                   nullptr, contour || s.GetInt(prop::kXIsDouble, 0) != 0);
+                                   nullptr, contour || s.GetInt(prop::kXIsDouble, 0) != 0, one(prop::kXLeastSpan, 0),
+                                   xEmpty);
     // A time axis with no point and no range of its own shows no dates
     // (day 0 of the calendar is no time of the data).
     if (!rects_.empty()) {
@@ -1102,9 +1114,11 @@ void Chart::applyRanges()
                 if (p->valueAxis() == y)
                     mine.append(p);
             QCPRange r = secondary ? decide(s.GetInt(prop::kY2ModeB, ax), one(prop::kY2Min, ax),
-                                            one(prop::kY2Max, ax), fitted(mine, false, y), y, contour)
+                                            one(prop::kY2Max, ax), fitted(mine, false, y), y, contour,
+                                            one(prop::kY2LeastSpan, ax))
                                    : decide(s.GetInt(prop::kYModeB, ax), one(prop::kYMin, ax),
-                                            one(prop::kYMax, ax), fitted(mine, false, y), y, contour);
+                                            one(prop::kYMax, ax), fitted(mine, false, y), y, contour,
+                                            one(prop::kYLeastSpan, ax));
             if (secondary && s.GetInt(prop::kSecondaryCount, ax) <= 0) {
                 y->setRange(r);
                 continue;

@@ -41,6 +41,12 @@
 //                                                 5 % of the value (1 at 0);
 //                                                 a time x and the axes of a
 //                                                 contour are fitted exactly
+//   least span 3626 / 3061 /     a span > 0       a fitted axis (both sides
+//   3251 (x, y, secondary y)                      fitted) narrower than it,
+//                                                 margin included, spans it
+//                                                 centred on the data
+//   empty x range 3627           [from, to]       what a fitted x with no
+//                                                 point shows (else 0 to 1)
 //   right-click menu             2670 items       "|" a separator, 2668 (i, 0)
 //                                                 a check; then "Undo Zoom"
 //                                                 while zoomed (sends 3967)

@@ -30,7 +30,7 @@ constexpr PropertyInfo kTable[] = {
     D(4050), N(3080), N(2624), I(3129), I(3206), I(2636),
     // Stacked axes and scales.
     I(3006), N(3001), F(3007), AxisI(3225), T(3000), AxisT(3005), AxisT(3255), AxisI(3045), AxisI(3050),
-    AxisD(3055), AxisD(3060), AxisI(3230), AxisI(3240), AxisD(3245), AxisD(3250), I(3610), I(3615), D(3620),
+    AxisD(3055), AxisD(3060), AxisI(3230), AxisI(3240), AxisD(3245), AxisD(3250), AxisD(3061), AxisD(3251), D(3626), D(3627), I(3610), I(3615), D(3620),
     D(3625), I(3684), D(3682), D(3683), Computed(2100, K::Int), I(3033), AxisI(3106), AxisI(3107), AxisI(3108),
     I(3109), I(3110), I(3111), I(3100), AxisI(3027), I(3233), I(3234), I(3081), I(3082), I(3286), I(3630),
     I(3680), I(3681), I(3690), I(3022), I(3254), I(3272), I(3274), I(3279), I(3280), I(3281), I(3287), I(3288),

@@ -59,6 +59,21 @@ constexpr std::array<Entry, 32> kQuantities{{
     {-1, {" ", " ( )", " ( )", 0, 0}},
 }};
 
+// The least span of a fitted value axis, by quantity: some cm/s of a
+// velocity (less of a vertical one), a few degrees of a direction, a dB,
+// some counts, some per cent. Spans smaller than these are noise of the
+// instrument's resolution, not structure worth the whole pane.
+struct LeastSpan {
+    int quantity;
+    double span;
+};
+constexpr LeastSpan kLeastSpans[] = {
+    {0, 0.05},  {1, 5.0},  {2, 0.05},  {3, 0.05},  {4, 0.02},  {5, 0.05},  {6, 0.05},  {7, 0.02},
+    {8, 0.05},  {9, 0.05}, {10, 0.05}, {11, 0.05}, {12, 1.0},  {13, 1.0},  {14, 1.0},  {15, 1.0},
+    {16, 1.0},  {17, 5.0}, {18, 5.0},  {19, 5.0},  {20, 5.0},  {21, 5.0},  {22, 5.0},  {23, 5.0},
+    {24, 5.0},  {25, 5.0}, {26, 5.0},  {235, 5.0}, {236, 5.0},
+};
+
 // Quantities of the table that have a default colour range.
 bool HasRange(const ContourQuantity& q) { return q.minimum != 0.0 || q.maximum != 0.0; }
 
@@ -84,6 +99,14 @@ const ContourQuantity& ContourQuantityOf(int quantity) noexcept
         if (e.quantity == quantity)
             return e.q;
     return kQuantities.back().q;
+}
+
+double LeastSpanOf(int quantity) noexcept
+{
+    for (const auto& e : kLeastSpans)
+        if (e.quantity == quantity)
+            return e.span;
+    return 0.0;
 }
 
 CPEContourGraph::CPEContourGraph()

@@ -29,6 +29,12 @@ struct ContourQuantity {
 // " ( )" and 0 to 0.
 const ContourQuantity& ContourQuantityOf(int quantity) noexcept;
 
+// The least span an automatically fitted value axis of a quantity shows: a
+// profile or series that varies less than this (a direction within a tenth
+// of a degree) is drawn nearly straight, not stretched across the pane.
+// 0 for a quantity without one.
+double LeastSpanOf(int quantity) noexcept;
+
 class CPEContourGraph : public CPEGraph {
 public:
     CPEContourGraph();

@@ -3,6 +3,7 @@
 #include "charts/chartapi.h"
 #include "charts/peaxis.h"
 #include "charts/pesubset.h"
+#include "charts/propertystore.h"
 #include "documents/conttsdoc.h"
 #include "documents/graphdata.h"
 #include "format/systemtime.h"
@@ -58,6 +59,18 @@ void CProfileGraph::SetQuantity(int quantity)
     chart_->setText(2105, title);
     chart_->setText(3000, title);
     chart_->setText(3005, known ? "Distance (m)" : " ( )");
+    // The value axis: a profile that hardly varies keeps the least span of
+    // its quantity; with no profile the axis shows the quantity's range.
+    const double least = LeastSpanOf(known ? quantity : -1);
+    if (least > 0.0)
+        chart_->setArray(pe::prop::kXLeastSpan, std::span<const double>(&least, 1));
+    else
+        chart_->clearArray(pe::prop::kXLeastSpan);
+    const double range[2] = {q.minimum, q.maximum};
+    if (known && q.minimum < q.maximum)
+        chart_->setArray(pe::prop::kXEmptyRange, std::span<const double>(range));
+    else
+        chart_->clearArray(pe::prop::kXEmptyRange);
 }
 
 void CProfileGraph::FillData()

@@ -53,7 +53,7 @@ TEST(PropertyTable, EveryIdHasOneKind)
 TEST(PropertyTable, AxisScopedIdsAreTheWorkingAxisOnes)
 {
     const int scoped[] = {3005, 3011, 3027, 3045, 3050, 3051, 3055, 3060, 3090, 3106,
-                          3107, 3108, 3225, 3230, 3240, 3245, 3250, 3255};
+                          3107, 3108, 3225, 3230, 3240, 3245, 3250, 3255, 3061, 3251};
     int count = 0;
     for (const auto& info : PropertyTable())
         if (info.perAxis) {
