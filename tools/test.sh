@@ -11,9 +11,16 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# A compiler cache, where the machine has one, makes a second run quick.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 run_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@"
+  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
   cmake --build "$dir" -j "$jobs"
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
 }
@@ -27,7 +34,7 @@ run_build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DKALVO_SANITIZE=ON -DKALVO_BE
 # same entry points run over writer-made corpora in both builds above; run
 # the fuzzers for longer by hand, e.g. kalvo_fuzz_conversion -max_total_time=600.
 echo "== brief fuzzing (clang, libFuzzer, ASan + UBSan) =="
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B build/fuzz -G Ninja "${launcher[@]}" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DKALVO_SANITIZE=ON -DKALVO_FUZZ=ON -DKALVO_BENCH=OFF -DKALVO_GUI=OFF
 cmake --build build/fuzz -j "$jobs" --target kalvo_fuzz_writecorpus kalvo_fuzz_datafile \
   kalvo_fuzz_currentdecode kalvo_fuzz_recorddecode kalvo_fuzz_conversion kalvo_fuzz_wavelib
