@@ -202,6 +202,27 @@ bool Usable(const Shares& s)
            s.plot.width() * 3 >= s.room.width() && s.plot.height() * 3 >= s.room.height();
 }
 
+// The "Properties" pane opened through its command, once it shows.
+QDockWidget* OpenProperties(Sample& s)
+{
+    s.Router().Execute(fw::cmd::kPaneProperties);
+    auto* properties = s.Main().findChild<QDockWidget*>(QStringLiteral("pane_32960"));
+    if (properties == nullptr || !s.WaitFor([&] { return properties->isVisible(); }))
+        return nullptr;
+    return properties;
+}
+
+// The data window once every pane has its share, or what it has instead.
+::testing::AssertionResult SettlesUsable(Sample& s)
+{
+    if (s.WaitFor([&] { return Usable(SharesOf(s)); }))
+        return ::testing::AssertionSuccess();
+    const Shares got = SharesOf(s);
+    return ::testing::AssertionFailure() << "room " << got.room.width() << "x" << got.room.height()
+                                         << ", time series " << got.timeSeries << ", profile " << got.profile
+                                         << ", plot " << got.plot.width() << "x" << got.plot.height();
+}
+
 } // namespace
 
 // At the size the program opens at and at a small screen's, with the
@@ -213,17 +234,11 @@ TEST(FirstScreen, EveryPaneKeepsAShareAndTheContourItsPlotArea)
         Sample s(size);
         ASSERT_NE(s.frame, nullptr);
         ASSERT_TRUE(s.WaitFor([&] { return s.ContourReady(); }));
-        s.Router().Execute(fw::cmd::kPaneProperties);
-        QDockWidget* properties = s.Main().findChild<QDockWidget*>(QStringLiteral("pane_32960"));
+        QDockWidget* properties = OpenProperties(s);
         ASSERT_NE(properties, nullptr);
-        EXPECT_TRUE(s.WaitFor([&] { return properties->isVisible(); }));
         // The pane leaves the data windows three quarters of the window.
         EXPECT_LE(properties->width(), std::max(250, size.width() / 4) + 8) << size.width();
-        const bool settled = s.WaitFor([&] { return Usable(SharesOf(s)); });
-        const Shares got = SharesOf(s);
-        EXPECT_TRUE(settled) << size.width() << "x" << size.height() << ": room " << got.room.width() << "x"
-                             << got.room.height() << ", time series " << got.timeSeries << ", profile "
-                             << got.profile << ", plot " << got.plot.width() << "x" << got.plot.height();
+        EXPECT_TRUE(SettlesUsable(s)) << size.width() << "x" << size.height();
         Save(s.Main().grab().toImage(), size.width() == 1100 ? "firstscreen_1100x760" : "firstscreen_800x600");
     }
 }
@@ -238,10 +253,7 @@ TEST(FirstScreen, TheQuantityBarsShowTheirNamesWhereThereIsRoom)
         Sample s(size);
         ASSERT_NE(s.frame, nullptr);
         ASSERT_TRUE(s.WaitFor([&] { return s.ContourReady(); }));
-        s.Router().Execute(fw::cmd::kPaneProperties);
-        QDockWidget* properties = s.Main().findChild<QDockWidget*>(QStringLiteral("pane_32960"));
-        ASSERT_NE(properties, nullptr);
-        ASSERT_TRUE(s.WaitFor([&] { return properties->isVisible(); }));
+        ASSERT_NE(OpenProperties(s), nullptr);
         std::vector<QToolBar*> bars;
         for (QToolBar* bar : s.frame->findChildren<QToolBar*>())
             if (bar->isVisible() && (bar->windowTitle() == QStringLiteral("Current") ||
@@ -257,11 +269,7 @@ TEST(FirstScreen, TheQuantityBarsShowTheirNamesWhereThereIsRoom)
                 if (!a->isSeparator() && a->isVisible())
                     EXPECT_FALSE(a->toolTip().isEmpty()) << S(bar->windowTitle());
         // And the panes keep their shares with the bars as they are.
-        const bool settled = s.WaitFor([&] { return Usable(SharesOf(s)); });
-        const Shares got = SharesOf(s);
-        EXPECT_TRUE(settled) << size.width() << "x" << size.height() << ": room " << got.room.width() << "x"
-                             << got.room.height() << ", time series " << got.timeSeries << ", profile "
-                             << got.profile << ", plot " << got.plot.width() << "x" << got.plot.height();
+        EXPECT_TRUE(SettlesUsable(s)) << size.width() << "x" << size.height();
         if (!named)
             Save(s.Main().grab().toImage(), "firstscreen_800x600_icon_bars");
     }
