@@ -157,9 +157,9 @@ constexpr CommandInfo kCommands[] = {
     {33045, "Directional Spread", "Directional Spread", "kalvo-directional-spread", true},
     {33046, "Energy density", "Energy density", "kalvo-energy-density", true},
     {33047, "Direction and spread", "Direction and spread", "kalvo-direction-spread", true},
-    {33048, "ASTdirection spectrum", "AST direction spectrum", "kalvo-dirspec-surface", true},
-    {33049, "Velocity diirection spectrum", "Velocity direction spectrum", "kalvo-dirspec-velocity", true},
-    {33050, "Pressure direction spectrum", "Pressure direction spectrum", "kalvo-dirspec-pressure", true},
+    {33048, "ASTdirection spectrum", "AST direction spectrum", "kalvo-dirspectrum-surface", true},
+    {33049, "Velocity diirection spectrum", "Velocity direction spectrum", "kalvo-dirspectrum-velocity", true},
+    {33050, "Pressure direction spectrum", "Pressure direction spectrum", "kalvo-dirspectrum-pressure", true},
     // Window
     {cmd::kNewWindow, "&New Window", "Open another window for the active document", "window-new", false},
     {cmd::kArrangeIcons, "&Arrange Icons", "Arrange the minimised windows", "view-list-icons", false},

@@ -588,17 +588,17 @@ def rose(c, lobe, letter):
     c.glyph(letter, 12, 11, DARK)
 
 
-@icon("kalvo-dirspec-surface")
+@icon("kalvo-dirspectrum-surface")
 def dirspec_surface(c):
     rose(c, BLUE, "S")
 
 
-@icon("kalvo-dirspec-velocity")
+@icon("kalvo-dirspectrum-velocity")
 def dirspec_velocity(c):
     rose(c, GREEN, "V")
 
 
-@icon("kalvo-dirspec-pressure")
+@icon("kalvo-dirspectrum-pressure")
 def dirspec_pressure(c):
     rose(c, ORANGE, "P")
 
