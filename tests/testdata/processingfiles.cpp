@@ -39,9 +39,14 @@ std::vector<std::uint8_t> ProcessingProfile(std::uint8_t id, const CurrentValues
     RecordBuilder r(id, size);
     r.Time(v.time);
     const bool hr = correlations;
-    if (hr)
+    if (hr) {
         r.U16(10, s.milliseconds).I16(12, s.errorCode).U16(30, s.analogInput1);
-    else
+        // These kinds carry their cell count: byte 35, and for 0x2B the
+        // high byte at 52.
+        r.U8(35, static_cast<std::uint8_t>(cells & 0xFF));
+        if (id == 0x2B)
+            r.U8(52, static_cast<std::uint8_t>(cells >> 8));
+    } else
         r.I16(10, s.errorCode).U16(12, s.analogInput1);
     r.U16(14, s.battery).U16(16, s.soundSpeed).U16(18, s.heading).I16(20, s.pitch).I16(22, s.roll);
     r.U8(24, s.pressureHigh).U8(25, s.status).U16(26, s.pressureLow).I16(28, s.temperature);
@@ -83,6 +88,8 @@ ProcessingFile MakeProcessingFile(const ProcessingFileSpec& spec)
         v.time = AddSeconds(spec.start, static_cast<long long>(i) * spec.stepSeconds);
         ProfileSensorWords s;
         s.heading = static_cast<std::uint16_t>(1000 + i);
+        if (spec.sensorWords)
+            spec.sensorWords(i, s);
         std::vector<std::uint8_t> rec = ProcessingProfile(spec.profileId, v, s);
         file.bytes.insert(file.bytes.end(), rec.begin(), rec.end());
         file.profileTimes.push_back(v.time);

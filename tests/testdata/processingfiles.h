@@ -24,7 +24,7 @@ namespace testdata {
 // Sensor words of a profile record, at their record offsets.
 struct ProfileSensorWords {
     std::int16_t errorCode = 0;      // 10 (12 for 0x2A, 0x2B)
-    std::uint16_t analogInput1 = 0;  // 12 (30 for 0x2A, 0x2B)
+    std::uint16_t analogInput1 = 0;  // 12 (30 for 0x2A, 0x2B; for 0x2B also the ping number, int32 at 30)
     std::uint16_t battery = 123;     // 14, 0.1 V
     std::uint16_t soundSpeed = 15012; // 16, 0.1 m/s
     std::uint16_t heading = 1234;    // 18
@@ -58,6 +58,8 @@ struct ProcessingFileSpec {
     int burstSamples = 8;
     // The burst's records; by default a pattern burst of `burstSamples`.
     std::function<WaveBurst(int burstIndex)> burst;
+    // Changes to a profile's sensor words (profile index, words).
+    std::function<void(int, ProfileSensorWords&)> sensorWords;
     // Changes to the configuration after the kind's defaults.
     std::function<void(CQmConf&)> configure;
 };

@@ -16,6 +16,7 @@
 #include "testdata/times.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -198,6 +199,39 @@ TEST(ProcessedCurrentExport, InfoSentenceChecksumAndCountersWithoutRawPings)
     ASSERT_EQ(sen.size(), 2u);
     EXPECT_EQ(sen[1] + "\n", expected);
     EXPECT_EQ(Lines(f.Out("_p.v1"))[1] + "\n", f.doc->m_profileData[0].FormatVelocityLine(0, -1, -1));
+}
+
+// Burst pings number their bursts and pings themselves: without the raw
+// pings option the export prints the record's counters, not the -1 of
+// records without them. Pings 1, 2, 1, 2, 3: the third starts burst 2.
+TEST(ProcessedCurrentExport, BurstPingsCarryTheirOwnCounters)
+{
+    const std::uint16_t pings[] = {1, 2, 1, 2, 3};
+    testdata::ProcessingFileSpec spec;
+    spec.profiles = 5;
+    spec.profileId = 0x2B;
+    spec.sensorWords = [&pings](int i, testdata::ProfileSensorWords& s) {
+        s.analogInput1 = pings[i]; // with bytes 32-33 zero, the ping number
+        s.milliseconds = static_cast<std::uint16_t>(200 * i);
+    };
+    ProcessedFixture f(spec);
+    ASSERT_TRUE(f.Export(0x8 | 0x2, 0, 0)) << (f.prompt.entries.empty() ? "" : f.prompt.entries[0].text);
+    EXPECT_EQ(f.doc->m_measurementCount, 5);
+    // Time with milliseconds, then burst and ping.
+    const char* const expected[] = {
+        "04 17 2023 10 00 00.000     1     1 ", "04 17 2023 10 10 00.200     1     2 ",
+        "04 17 2023 10 20 00.400     2     1 ", "04 17 2023 10 30 00.600     2     2 ",
+        "04 17 2023 10 40 00.800     2     3 ",
+    };
+    const auto sen = Lines(f.Out("_p.sen"));
+    ASSERT_EQ(sen.size(), 5u);
+    for (std::size_t i = 0; i < sen.size(); ++i)
+        EXPECT_EQ(sen[i].substr(0, std::strlen(expected[i])), expected[i]) << i;
+    // The velocity lines carry the same two counters.
+    const auto v1 = Lines(f.Out("_p.v1"));
+    ASSERT_EQ(v1.size(), 5u);
+    EXPECT_EQ(v1[4] + "\n", f.doc->m_profileData[0].FormatVelocityLine(0, 1, 3));
+    EXPECT_NE(v1[4] + "\n", f.doc->m_profileData[0].FormatVelocityLine(0, -1, -1));
 }
 
 TEST(ProcessedCurrentExport, InterpolationFillsOneMissingProfile)
