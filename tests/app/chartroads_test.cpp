@@ -4,8 +4,9 @@
 // time axis zoomed to hours, the constant series of the sample (pitch,
 // roll, a direction profile) inside their frames, and the colour legend
 // beside its labels. Pictures go to the build's screenshots/.
-#include "apptestrun.h"
 #include "queuedcalls.h"
+#include "samplewindow.h"
+#include "screenshots.h"
 
 #include "app/dialogs/opensegmentdlg.h"
 #include "app/mainframe.h"
@@ -57,12 +58,6 @@ constexpr int kEastCode = 2;
 
 std::string S(const QString& s) { return s.toStdString(); }
 
-void SaveScreenshot(const QImage& image, const char* name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR "/") + QString::fromLatin1(name) + ".png"));
-}
-
 pe::Chart* RealChart(CPEGraph* graph)
 {
     return graph != nullptr ? dynamic_cast<pe::Chart*>(graph->GetChart()) : nullptr;
@@ -85,32 +80,14 @@ struct PaintCounter : QObject {
     }
 };
 
-// The program started on the sample deployment, opened the way a user
-// opens it; the raw data window's contour, time-series and profile views.
-struct SampleWindow : AppTestRun {
+// The sample's raw data window, laid out with its contour drawn.
+struct SampleWindow : SampleRawWindow {
     SampleWindow()
     {
-        NoWelcomeDialog();
-        const QString path = dir.filePath(QStringLiteral("sample.wpr"));
-        testdata::MakeSampleDeployment().Write(S(path));
-        Start();
-        Main().resize(1200, 800);
-        Main().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main(), 60000));
-        prompter.ChooseOpen(S(path));
-        prompter.RunDialog([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
-        Main().Router().Execute(fw::cmd::kOpenDataFile);
-        EXPECT_EQ(prompter.PendingSteps(), 0u);
-        const auto& docs = app->ContinuousRawTemplate()->GetDocuments();
-        if (docs.size() != 1u) {
-            ADD_FAILURE() << "no raw data window";
+        if (!Found())
             return;
-        }
-        doc = dynamic_cast<CContTSDoc*>(docs.front());
-        frame = dynamic_cast<CChildFrame*>(app->ContinuousRawTemplate()->GetFrames(*docs.front()).at(0));
-        contour = frame != nullptr ? dynamic_cast<CPEContourView*>(frame->MainView()) : nullptr;
-        if (contour == nullptr || contour->ImageWindow() == nullptr) {
-            ADD_FAILURE() << "no contour";
+        if (contour->ImageWindow() == nullptr) {
+            ADD_FAILURE() << "no contour image";
             return;
         }
         contour->ImageWindow()->installEventFilter(&imagePaints);
@@ -121,10 +98,9 @@ struct SampleWindow : AppTestRun {
         EXPECT_TRUE(testwait::PostedEventsRun());
     }
 
-    CMainFrame& Main() { return *app->GetMainFrame(); }
     bool Ready() const
     {
-        return doc != nullptr && frame != nullptr && contour != nullptr && contour->GetGraph() != nullptr &&
+        return Found() && contour->GetGraph() != nullptr &&
                frame->TimeSeriesView() != nullptr && frame->TimeSeriesView()->GetGraph() != nullptr &&
                frame->ProfileView() != nullptr && frame->ProfileView()->GetGraph() != nullptr;
     }
@@ -199,9 +175,6 @@ struct SampleWindow : AppTestRun {
         return values != nullptr ? static_cast<double>(values[point]) : 0.0;
     }
 
-    CContTSDoc* doc = nullptr;
-    CChildFrame* frame = nullptr;
-    CPEContourView* contour = nullptr;
     PaintCounter imagePaints;
 };
 

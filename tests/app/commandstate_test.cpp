@@ -4,6 +4,7 @@
 // commands this table found wanting: the wave window's document commands,
 // the profile's scaling dialog, Print Setup, Print Preview and the
 // customisation sheet with the bars' context menu.
+#include "screenshots.h"
 #include "apptestrun.h"
 
 #include "app/mainframe.h"
@@ -64,13 +65,6 @@
 namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
-
-void SaveScreenshot(const QImage& image, const char* name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_FALSE(image.isNull()) << name;
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR "/") + QString::fromLatin1(name) + ".png"));
-}
 
 bool WaitFor(const std::function<bool()>& condition)
 {

@@ -6,7 +6,8 @@
 // quantity, centred on its values, not stretched into a zig-zag across the
 // pane; an empty pane shows the quantity's range, after a clear as before.
 // Pictures go to the build's screenshots/.
-#include "apptestrun.h"
+#include "samplewindow.h"
+#include "screenshots.h"
 
 #include "app/mainframe.h"
 #include "app/mydoctemplate.h"
@@ -45,42 +46,16 @@ constexpr int kDirection = 1;
 constexpr int kEast = 2;
 constexpr int kWait = 60000;
 
-void SaveScreenshot(const QImage& image, const std::string& name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR "/") + QString::fromStdString(name) + ".png"));
-}
-
-// The sample deployment opened the way a user opens it.
-struct SampleWindow : AppTestRun {
+// The sample's raw data window, its contour laid out.
+struct SampleWindow : SampleRawWindow {
     SampleWindow()
     {
-        NoWelcomeDialog();
-        const QString path = dir.filePath(QStringLiteral("sample.wpr"));
-        testdata::MakeSampleDeployment().Write(path.toStdString());
-        Start();
-        Main().resize(1200, 800);
-        Main().show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Main()));
-        prompter.ChooseOpen(path.toStdString());
-        prompter.RunDialog([](QDialog&) { return static_cast<int>(QDialog::Accepted); });
-        Main().Router().Execute(fw::cmd::kOpenDataFile);
-        EXPECT_EQ(prompter.PendingSteps(), 0u);
-        const auto& docs = app->ContinuousRawTemplate()->GetDocuments();
-        if (docs.size() != 1u) {
-            ADD_FAILURE() << "no raw data window";
-            return;
-        }
-        doc = dynamic_cast<CContTSDoc*>(docs.front());
-        frame = dynamic_cast<CChildFrame*>(app->ContinuousRawTemplate()->GetFrames(*docs.front()).at(0));
-        contour = frame != nullptr ? dynamic_cast<CPEContourView*>(frame->MainView()) : nullptr;
         EXPECT_TRUE(QTest::qWaitFor([&] { return Ready() && GridReady(); }, kWait));
     }
 
-    CMainFrame& Main() { return *app->GetMainFrame(); }
     bool Ready() const
     {
-        return doc != nullptr && frame != nullptr && contour != nullptr && contour->GetGraph() != nullptr &&
+        return Found() && contour->GetGraph() != nullptr &&
                frame->ProfileView() != nullptr && frame->ProfileView()->GetProfileGraph() != nullptr &&
                Profile() != nullptr;
     }
@@ -133,10 +108,6 @@ struct SampleWindow : AppTestRun {
         clear->trigger();
         return QTest::qWaitFor([&] { return Values().empty(); }, kWait);
     }
-
-    CContTSDoc* doc = nullptr;
-    CChildFrame* frame = nullptr;
-    CPEContourView* contour = nullptr;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // data of each chart kind, for the widget tests.
 #pragma once
 
+#include "screenshots.h"
 #include "charts/chart.h"
 #include "charts/chartmeanings.h"
 
@@ -38,12 +39,6 @@ inline QImage Draw(Chart& chart)
     chart.reinit(true);
     chart.rebuildImage();
     return chart.plot()->toPixmap(400, 300).toImage().convertToFormat(QImage::Format_ARGB32);
-}
-
-inline void SaveScreenshot(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
 }
 
 template <typename T>

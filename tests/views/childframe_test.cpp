@@ -2,6 +2,7 @@
 // routing of the quantity commands, playback, the selection modes, the
 // clearing of markers, the relays of 2024-2027, the workspace archive of
 // its views, and a picture of a whole continuous frame.
+#include "screenshots.h"
 #include "views/childframe.h"
 
 #include "charts/chartapi.h"
@@ -42,12 +43,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void SaveScreenshot(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
-}
 
 fw::CommandState StateOf(int id)
 {

@@ -3,6 +3,7 @@
 // chosen on the header chart, the zoom relay to the wave parameter pane, two
 // frames through the document's workspace archive, and pictures of a raw and
 // a processed wave frame.
+#include "screenshots.h"
 #include "views/childframe.h"
 
 #include "charts/chartapi.h"
@@ -53,12 +54,6 @@ QImage Drawn(QWidget& window)
     };
     EXPECT_TRUE(QTest::qWaitFor([&] { return colours() > 8u; }, 60000));
     return window.grab().toImage();
-}
-
-void SaveScreenshot(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
 }
 
 // Frames in an area as the program makes them.

@@ -1,6 +1,7 @@
 // The time-series pane offscreen: its default graph, the "Current" toolbar
 // with the cell markers of the contour view and the depth-cell question, the
 // follow-up of changed markers, the relayed ranges and the archive.
+#include "screenshots.h"
 #include "views/conttsview.h"
 
 #include "charts/chartapi.h"
@@ -27,12 +28,6 @@
 #include <vector>
 
 namespace {
-
-void SaveScreenshot(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
-}
 
 // Pixels of exactly `argb` in the image.
 int CountColour(const QImage& image, std::uint32_t argb)

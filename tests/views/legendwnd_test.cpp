@@ -1,5 +1,6 @@
 // The legend, tick mask and contour image windows, offscreen: their places
 // over a chart and the colours a user sees.
+#include "screenshots.h"
 #include "views/legendwnd.h"
 
 #include "charts/fakechart.h"
@@ -17,12 +18,6 @@
 namespace {
 
 constexpr QRgb kMagenta = 0xFFFF00FF;
-
-void SaveScreenshot(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
-}
 
 // What the widget paints over a magenta ground (unpainted pixels stay
 // magenta).

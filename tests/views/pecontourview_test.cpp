@@ -1,5 +1,6 @@
 // The contour view offscreen: its commands, read-out text, the image over
 // a document's data and its archive.
+#include "screenshots.h"
 #include "views/pecontourview.h"
 
 #include "charts/chartapi.h"
@@ -34,12 +35,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void SaveScreenshot(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
-}
 
 TEST(ContourView, QuantityCommands)
 {

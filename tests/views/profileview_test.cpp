@@ -1,5 +1,6 @@
 // The profile view offscreen: its graph, the curves of the main view's
 // markers, the range messages and the archive.
+#include "screenshots.h"
 #include "views/profileview.h"
 
 #include "charts/chartapi.h"
@@ -16,12 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void SaveScreenshot(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
-}
 
 struct ViewFixture {
     ViewFixture()

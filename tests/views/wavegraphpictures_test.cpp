@@ -2,6 +2,7 @@
 // processed through the linked wave library: a picture of each in the
 // build's screenshots/ folder, and the directional spectrum's colours
 // running in ramp order from low to high energy.
+#include "screenshots.h"
 #include "views/burstcontourgraph.h"
 #include "views/burstgraph.h"
 #include "views/burstprocgraph.h"
@@ -25,12 +26,6 @@
 #include <vector>
 
 namespace {
-
-void SaveScreenshot(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
-}
 
 // Pixels that differ from the chart's background: something was drawn.
 int DrawnPixels(const QImage& image)

@@ -4,6 +4,7 @@
 // zoom relay (SyncZoom), the scaling dialogs and the archives. Charts are
 // call-recording fakes where the properties are the point, the real chart
 // where a picture is.
+#include "screenshots.h"
 #include "views/burstcontourview.h"
 #include "views/burstprocview.h"
 #include "views/burststsprocview.h"
@@ -43,12 +44,6 @@ namespace {
 using viewtest::WaveDocFixture;
 
 constexpr double kNoValue = -99999.0;
-
-void SaveScreenshot(const QImage& image, const QString& name)
-{
-    QDir().mkpath(QStringLiteral(KALVO_SCREENSHOT_DIR));
-    EXPECT_TRUE(image.save(QStringLiteral(KALVO_SCREENSHOT_DIR) + "/" + name + ".png"));
-}
 
 int ColourCount(const QImage& image)
 {
