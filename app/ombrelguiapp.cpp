@@ -195,7 +195,14 @@ bool COmbrelGUIApp::InitInstance(const std::optional<std::string>& file)
     } else if (IsDataFileName(*file)) {
         OnFileNew();
         const std::string path = *file;
-        QTimer::singleShot(0, this, [this, path] { OpenDataFileFromCommandLine(path); });
+        // The welcome dialog follows the file, as it follows a workspace of
+        // the command line, rather than standing under the file's dialogs.
+        QTimer::singleShot(0, this, [this, path] {
+            OpenDataFileFromCommandLine(path);
+            ShowStartupDialog();
+        });
+        router.UpdateAll();
+        return true;
     } else if (!m_docManager->OpenDocumentFile(*file)) {
         return false;
     }

@@ -470,6 +470,31 @@ TEST(OpenDataFile, ADataFileOnTheCommandLineTakesTheRoadOnceTheWindowShows)
     EXPECT_EQ(f.Children().size(), 1u);
 }
 
+// Started on a data file with the welcome dialog on: the file's "Select
+// Segment" comes first, the welcome dialog after it, never one over the
+// other.
+TEST(OpenDataFile, TheWelcomeDialogFollowsTheCommandLineFile)
+{
+    Fixture f;
+    f.settings.WriteInt("StartupDlg", "StartUp", 0);
+    RawFile().Write(S(f.Path("x.wpr")));
+    std::vector<std::string> order;
+    auto noted = [&order](QDialog::DialogCode answer) {
+        return [&order, answer](QDialog& d) {
+            order.push_back(dynamic_cast<COpenSegmentDlg*>(&d) != nullptr ? "segment" : S(d.windowTitle()));
+            return static_cast<int>(answer);
+        };
+    };
+    f.prompter.RunDialog(noted(QDialog::Accepted));
+    f.prompter.RunDialog(noted(QDialog::Rejected));
+    f.app = std::make_unique<COmbrelGUIApp>(COmbrelGUIApp::Options{f.Path("prog"), f.Path("log")});
+    ASSERT_TRUE(f.app->InitInstance(S(f.Path("x.wpr"))));
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.prompter.PendingSteps() == 0u; }, 60000));
+    EXPECT_EQ(order, (std::vector<std::string>{"segment", "Welcome to Kalvo"}));
+    EXPECT_EQ(f.app->GetWorkspace()->GetDataFilePath(), S(f.Path("x.wpr")));
+}
+
 TEST(OpenDataFile, CancelledChooserOrSegmentChangesNothing)
 {
     Fixture f;
