@@ -165,6 +165,15 @@ void CScalingDlg::SetTargets(CPEView* view, CPEGraph* graph, CPEAxis* axis)
     view_ = view;
     graph_ = graph;
     axis_ = axis;
+    axisQuantity_ = axis != nullptr ? axis->GetQuantity() : 0;
+}
+
+CPEAxis* CScalingDlg::LiveAxis() const
+{
+    for (int i = 0; graph_ != nullptr && i < graph_->GetAxisCount(); ++i)
+        if (CPEAxis* a = graph_->GetAxisAt(i); a == axis_ && a->GetQuantity() == axisQuantity_)
+            return a;
+    return nullptr;
 }
 
 void CScalingDlg::Create()
@@ -297,9 +306,12 @@ bool CScalingDlg::OnApply()
     }
     const Values& v = values_;
     if (axis_) {
-        axis_->SetScale(v.leftType, v.leftChoice, v.leftMin, v.leftMax);
-        axis_->SetScale2(v.rightType, v.rightChoice, v.rightMin, v.rightMax);
-        axis_->Apply();
+        // An axis that went while the dialog was open takes nothing.
+        if (CPEAxis* axis = LiveAxis()) {
+            axis->SetScale(v.leftType, v.leftChoice, v.leftMin, v.leftMax);
+            axis->SetScale2(v.rightType, v.rightChoice, v.rightMin, v.rightMax);
+            axis->Apply();
+        }
     } else {
         ApplyWithoutAxis();
     }

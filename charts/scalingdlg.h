@@ -80,8 +80,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
+    // The axis the dialog was opened on while the graph still holds it (the
+    // dialog is modeless: the axis may go, and another take its memory);
+    // null once it has gone.
+    CPEAxis* LiveAxis() const;
+
     CPEGraph* graph_ = nullptr;
     CPEAxis* axis_ = nullptr;
+    int axisQuantity_ = 0;
     CPEView* view_ = nullptr;
     Values values_;
     QWidget* parentView_;

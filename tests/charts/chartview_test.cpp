@@ -422,6 +422,40 @@ TEST(ChartView, OneScalingDialogAtATime)
     view.reset();
 }
 
+// The dialog is modeless: while it is open the axis it was opened on may go
+// (its quantity's button toggled off, the cells picked anew on the contour)
+// and another axis take its place. Apply then leaves every axis as it is.
+TEST(ScalingDialog, AnAxisThatWentWhileTheDialogWasOpenIsLeftAlone)
+{
+    FakeCharts charts;
+    RegisterChartClasses();
+    CPEView view;
+    CPEGraph* g = view.AddGraph("CPEGraph");
+    g->AddAxis(5, -1)->AddSubset(5);
+    g->AddAxis(6, -1)->AddSubset(6);
+    g->ApplyAxes();
+    view.ShowScalingDialog(g, 1, QPoint());
+    QDialog& d = *view.GetScalingDialog();
+
+    g->RemoveAxis(1);
+    CPEAxis* added = g->AddAxis(7, -1);
+    ASSERT_NE(added, nullptr);
+    added->AddSubset(7);
+    g->ApplyAxes();
+    CPEAxis* first = g->FindAxis(0);
+    ASSERT_NE(first, nullptr);
+    const int modes[2] = {first->GetModeB(), added->GetModeB()};
+
+    Child<QRadioButton>(d, 1011)->click();
+    Child<QLineEdit>(d, 1013)->setText(QStringLiteral("-3"));
+    Child<QLineEdit>(d, 1015)->setText(QStringLiteral("4"));
+    QTest::mouseClick(Child<QPushButton>(d, 1035), Qt::LeftButton);
+    EXPECT_EQ(first->GetModeB(), modes[0]);
+    EXPECT_EQ(added->GetModeB(), modes[1]);
+    EXPECT_NE(added->GetMaximum(), 4.0);
+    EXPECT_NE(first->GetMaximum(), 4.0);
+}
+
 TEST(ScalingDialog, AnAxisWithoutSecondaryTitle)
 {
     FakeCharts charts;
