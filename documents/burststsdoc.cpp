@@ -604,9 +604,11 @@ int CBurstTSDoc::ReadHeaderSeries(int structureId, const std::vector<int>& types
 
 namespace {
 
-// The processing sheet shows the wave pages; the view sheet the pages of a
-// wave document's view settings.
-constexpr std::uint32_t kProcessingSheetPages = 4;
+// The processing sheet shows the quality page and the wave page, as it is
+// bound when the wave data are read (the processing run processes the
+// bursts with the wave settings); the view sheet the pages of a wave
+// document's view settings.
+constexpr std::uint32_t kProcessingSheetPages = 4 | 8;
 constexpr std::uint32_t kViewSheetPages = 50;
 constexpr const char* kUpdating = "Updating...  ";
 

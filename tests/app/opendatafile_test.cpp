@@ -854,6 +854,10 @@ TEST(OpenDataFile, WaveDataSetsReadTheWholeFileIntoTheWaveDocuments)
     EXPECT_EQ(Successive(f.viewSheet.binds),
               (std::vector<Bind>{{rawDoc, 51, 0}, {rawWave, 50, 0}, {procDoc, 51, 0}, {procWave, 50, 0}}));
     EXPECT_EQ(f.processingSheet.pages, (std::vector<int>{0, 1, 0, 1}));
+    // The wave window's own "Settings..." keeps the wave page on the sheet.
+    f.processingSheet.binds.clear();
+    ASSERT_TRUE(rawWave->OnCommand(32876));
+    EXPECT_EQ(f.processingSheet.binds, (std::vector<Bind>{{rawWave, 12, 0}}));
     // The profile documents are reused.
     EXPECT_EQ(app.ContinuousRawTemplate()->GetDocuments().size(), 1u);
     EXPECT_EQ(g_reads.raw, 2);

@@ -417,7 +417,7 @@ TEST(BurstTSDoc, Commands)
 
     ASSERT_TRUE(f.doc.OnCommand(32876));
     EXPECT_EQ(processing.target, &f.doc);
-    EXPECT_EQ(processing.pageMask, 4u);
+    EXPECT_EQ(processing.pageMask, 12u); // the quality and the wave page
     EXPECT_EQ(processing.shows, 1);
     ASSERT_TRUE(f.doc.OnCommand(32908));
     EXPECT_EQ(view.target, &f.doc);
