@@ -312,10 +312,11 @@ TEST(CommandState, TheWaveWindowsDocumentCommandsReachTheWaveDocument)
         EXPECT_TRUE(run.Enabled(id)) << id;
 
     // "&Settings..." of the Processing menu: the processing sheet on the
-    // wave document, its processing page.
+    // wave document, its processing page and its wave page (as the sheet
+    // stood after the wave data were read).
     run.Router().Action(fw::cmd::kProcessingSettings)->trigger();
     EXPECT_EQ(processing->Document(), run.waveDoc);
-    EXPECT_EQ(processing->PageMask(), CProcSettingsPsh::kProcessingMask);
+    EXPECT_EQ(processing->PageMask(), CProcSettingsPsh::kProcessingMask | CProcSettingsPsh::kWavePage);
     EXPECT_TRUE(WaitFor([processing] { return processing->isVisible(); }));
     SaveScreenshot(processing->grab().toImage(), "commandstate_wave_processing_sheet");
     processing->hide();
