@@ -447,12 +447,17 @@ void CMainFrame::OnChildActivated(QMdiSubWindow* window)
     if (window == nullptr && !mdi_->subWindowList().isEmpty() && mdi_->currentSubWindow() != nullptr)
         return;
     SetMenu(window != nullptr ? fw::res::kDocumentMenu : fw::res::kMainMenu);
+    ShowChildTitle(window);
+    SyncTabToolTips();
+    router_->UpdateAll();
+}
+
+void CMainFrame::ShowChildTitle(const QMdiSubWindow* window)
+{
     const QString name = QString::fromLatin1(app::kApplicationName);
     SetFrameTitle(window != nullptr && !window->windowTitle().isEmpty()
                       ? name + QStringLiteral(" - ") + window->windowTitle()
                       : name);
-    SyncTabToolTips();
-    router_->UpdateAll();
 }
 
 void CMainFrame::SyncTabToolTips()
@@ -466,8 +471,15 @@ void CMainFrame::SyncTabToolTips()
 void CMainFrame::AddChildWindow(QMdiSubWindow* window)
 {
     mdi_->addSubWindow(window);
-    // The area renames the tab with the window; its tooltip follows.
-    connect(window, &QWidget::windowTitleChanged, this, [this] { SyncTabToolTips(); });
+    // The area renames the tab with the window; its tooltip follows, and
+    // so does the main title while the window is the active one (a window
+    // is often named after it shows: its document's title, ":1" and ":2"
+    // while a document has two windows).
+    connect(window, &QWidget::windowTitleChanged, this, [this, window] {
+        SyncTabToolTips();
+        if (mdi_->currentSubWindow() == window)
+            ShowChildTitle(window);
+    });
     SyncTabToolTips();
 }
 

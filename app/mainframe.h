@@ -177,6 +177,8 @@ private:
     void CreatePane();
     void RegisterCommands();
     void OnChildActivated(QMdiSubWindow* window);
+    // The main title names the active window (the program alone without one).
+    void ShowChildTitle(const QMdiSubWindow* window);
     void SetMenu(int menuId);
     void AttachTabs();
     void DetachTabs();

@@ -164,6 +164,39 @@ int TimeSeriesPoints(CChildFrame& w)
 
 // ---------------------------------------------------------------- New Window
 
+// The main title names the active window and follows its title as it
+// changes: ":1" and ":2" while a document has two windows, the plain title
+// again when one closes.
+TEST(NewWindow, TheMainTitleFollowsTheActiveWindowsTitle)
+{
+    Fixture f;
+    f.OpenBoth();
+    ASSERT_EQ(f.RawWindows().size(), 1u);
+    CChildFrame* first = f.RawWindows().front();
+    const QString title = QString::fromStdString(f.RawDocument()->GetTitle());
+    auto names = [&f](const QString& child) {
+        return f.Frame().windowTitle().startsWith(QStringLiteral("Kalvo - ") + child + QStringLiteral(" - v"));
+    };
+    f.Activate(first);
+    QTRY_VERIFY_WITH_TIMEOUT(names(title), kWait);
+
+    f.Router().UpdateAll();
+    f.Router().Action(fw::cmd::kNewWindow)->trigger();
+    ASSERT_EQ(f.RawWindows().size(), 2u);
+    CChildFrame* second = f.RawWindows()[1];
+    QTRY_COMPARE_WITH_TIMEOUT(f.Area().currentSubWindow(), static_cast<QMdiSubWindow*>(second), kWait);
+    EXPECT_TRUE(names(title + ":2")) << S(f.Frame().windowTitle());
+    f.Activate(first);
+    QTRY_VERIFY_WITH_TIMEOUT(names(title + ":1"), kWait);
+
+    // The active window is renamed as the other closes.
+    second->close();
+    QTRY_COMPARE_WITH_TIMEOUT(f.RawWindows().size(), std::size_t{1}, kWait);
+    ASSERT_EQ(f.Area().currentSubWindow(), static_cast<QMdiSubWindow*>(first));
+    EXPECT_EQ(first->windowTitle(), title);
+    EXPECT_TRUE(names(title)) << S(f.Frame().windowTitle());
+}
+
 TEST(NewWindow, OpensASecondWindowOnTheSameDocumentThatTheWorkspaceKeeps)
 {
     Fixture f;
