@@ -56,8 +56,9 @@ void CStatusProgress::HideProgress()
 {
     if (ctrl_ == nullptr)
         return;
-    if (bar_ != nullptr)
-        bar_->removeWidget(ctrl_);
+    // Deleting the pane takes it out of the bar (the bar lets go of a child
+    // that goes). The bar's removeWidget is not used: the Qt of Debian 12
+    // hides the widget after the removed one with it, here the message pane.
     delete ctrl_.data();
     ctrl_ = nullptr;
 }

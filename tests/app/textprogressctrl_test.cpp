@@ -288,6 +288,7 @@ TEST(StatusProgress, ShowPutsA300WideBarBetweenCompanyAndMessage)
     EXPECT_EQ(ctrl->Text(), QStringLiteral("Processing data...  "));
     EXPECT_LT(f.company->x(), ctrl->x());
     EXPECT_LT(ctrl->x(), f.message->x());
+    const int ctrlLeft = ctrl->x();
     EXPECT_EQ(ctrl->GetRange(true), 0);
     EXPECT_EQ(ctrl->GetRange(false), 100);
     EXPECT_EQ(ctrl->GetPos(), 0);
@@ -300,6 +301,10 @@ TEST(StatusProgress, ShowPutsA300WideBarBetweenCompanyAndMessage)
     f.pane->HideProgress();
     EXPECT_EQ(f.pane->Control(), nullptr);
     EXPECT_TRUE(f.bar->findChildren<CTextProgressCtrl*>().isEmpty());
+    // The panes beside it stay, the message pane where the bar stood.
+    EXPECT_TRUE(f.company->isVisible());
+    EXPECT_TRUE(f.message->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.message->x() < ctrlLeft + 10; }, 60000)) << f.message->x();
     SetMainFrameProgress(50); // no pane: nothing happens
     f.pane->HideProgress();   // nor here
 }
