@@ -47,11 +47,6 @@
 
 namespace {
 
-// Commands of the child frame's toolbars.
-constexpr int kSelectProfile = 32921;
-constexpr int kSpeed = 33002;
-constexpr int kDirection = 33003;
-constexpr int kVelocityEast = 33004;
 // Series codes of the graph data (direction, east velocity).
 constexpr int kDirectionCode = 1;
 constexpr int kEastCode = 2;
@@ -123,7 +118,7 @@ struct SampleWindow : SampleRawWindow {
     void ToggleSelectProfile()
     {
         const int before = frame->GetSelectionMode();
-        Main().Router().Execute(kSelectProfile);
+        Main().Router().Execute(fw::cmd::kSelectProfile);
         EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetSelectionMode() != before; }, 60000));
     }
     // A point of the contour's grid (fractions across and down), in the
@@ -193,24 +188,24 @@ TEST(ChartRoads, TheReadoutShowsTheValueOfTheQuantityDrawn)
     SampleWindow w;
     ASSERT_TRUE(w.Ready());
     w.ToggleSelectProfile();
-    w.Command(kDirection);
+    w.Command(quantitycommand::kDirection);
     QTest::mouseMove(w.Main().windowHandle(), w.GridPoint(0.37, 0.45));
     (void)QTest::qWaitFor([&] { return w.Readout().find("Value:") != std::string::npos; }, 60000);
     const double direction = ReadoutValue(w.Readout());
     EXPECT_NEAR(direction, w.ValueUnderMouse(kDirectionCode), 0.0005);
 
     // The mouse stays where it is; the quantity changes under it.
-    w.Command(kVelocityEast);
+    w.Command(quantitycommand::kEast);
     const double east = ReadoutValue(w.Readout());
     EXPECT_NEAR(east, w.ValueUnderMouse(kEastCode), 0.0005) << w.Readout();
     EXPECT_LT(std::abs(east), 2.0);
-    w.Command(kDirection);
+    w.Command(quantitycommand::kDirection);
     EXPECT_NEAR(ReadoutValue(w.Readout()), direction, 0.0005) << w.Readout();
 
     // With the selection mode off there is no read-out, and none is left
     // standing over another quantity.
     w.ToggleSelectProfile();
-    w.Command(kSpeed);
+    w.Command(quantitycommand::kSpeed);
     EXPECT_EQ(w.Readout(), "");
 }
 
@@ -334,7 +329,7 @@ TEST(ChartRoads, ConstantSeriesStandInsideTheirFrames)
 
     // A direction profile: the same direction in every cell, give or take
     // the file's rounding.
-    w.Command(kDirection);
+    w.Command(quantitycommand::kDirection);
     fw::PostUserMessage(w.contour, fw::msg::kMovePlayback, 0, 120);
     w.MessagesHandled();
     pe::Chart* profile = RealChart(w.frame->ProfileView()->GetGraph());
@@ -364,7 +359,7 @@ TEST(ChartRoads, TheColourLegendStandsBesideWholeLabels)
 {
     SampleWindow w;
     ASSERT_TRUE(w.Ready());
-    for (int command : {kSpeed, kDirection, kVelocityEast}) {
+    for (int command : {quantitycommand::kSpeed, quantitycommand::kDirection, quantitycommand::kEast}) {
         SCOPED_TRACE(command);
         w.Command(command);
         pe::Chart* chart = RealChart(w.contour->GetGraph());

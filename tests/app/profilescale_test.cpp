@@ -37,10 +37,7 @@
 
 namespace {
 
-// The quantity commands of the child frame's toolbar.
-constexpr int kSpeedCommand = 33002;
-constexpr int kDirectionCommand = 33003;
-constexpr int kEastCommand = 33004;
+// The quantities of the profile graph.
 constexpr int kSpeed = 0;
 constexpr int kDirection = 1;
 constexpr int kEast = 2;
@@ -125,9 +122,9 @@ TEST(ProfileScale, AProfileOfLittleSpreadIsCentredOnItsQuantitysLeastSpan)
         const char* picture;
     };
     const Case cases[] = {
-        {kDirectionCommand, kDirection, "profilescale_direction"},
-        {kSpeedCommand, kSpeed, "profilescale_speed"},
-        {kEastCommand, kEast, "profilescale_east"},
+        {quantitycommand::kDirection, kDirection, "profilescale_direction"},
+        {quantitycommand::kSpeed, kSpeed, "profilescale_speed"},
+        {quantitycommand::kEast, kEast, "profilescale_east"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
@@ -153,7 +150,7 @@ TEST(ProfileScale, AProfileOfLittleSpreadIsCentredOnItsQuantitysLeastSpan)
     }
     // The sample's directions hold within a tenth of a degree: the pane
     // shows them as the straight line they are, over some degrees.
-    ASSERT_TRUE(w.Show(kDirectionCommand, kDirection));
+    ASSERT_TRUE(w.Show(quantitycommand::kDirection, kDirection));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.Values().empty(); }, kWait));
     const std::vector<float> directions = w.Values();
     const auto [lo, hi] = std::minmax_element(directions.begin(), directions.end());
@@ -182,7 +179,7 @@ TEST(ProfileScale, AnEmptyProfilePaneShowsTheRangeOfItsQuantityAfterAClear)
     SaveScreenshot(w.frame->grab().toImage(), "profilescale_speed_cleared");
 
     // Another quantity on an empty pane shows its own range.
-    ASSERT_TRUE(w.Show(kDirectionCommand, kDirection));
+    ASSERT_TRUE(w.Show(quantitycommand::kDirection, kDirection));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return w.ValueRange() ==

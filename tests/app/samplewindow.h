@@ -16,6 +16,13 @@
 
 #include <QTest>
 
+// The contour's quantity commands on the child frame's toolbar.
+namespace quantitycommand {
+constexpr int kSpeed = 33002;
+constexpr int kDirection = 33003;
+constexpr int kEast = 33004;
+} // namespace quantitycommand
+
 struct SampleRawWindow : AppSession {
     SampleRawWindow()
     {
